@@ -1,0 +1,82 @@
+#pragma once
+
+#include "engine/services/AdService.h"
+#include "engine/services/Clock.h"
+#include "engine/services/EventLog.h"
+#include "engine/services/Haptics.h"
+#include "engine/services/JsonLinesAnalytics.h"
+#include "engine/services/JsonRemoteConfig.h"
+#include "engine/services/KeyValueStore.h"
+#include "engine/time/World.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace pp {
+
+// A data folder, a file or a layout the program cannot use: the program
+// prints the message and exits with status 1.
+struct StartupError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// What both programs set up before the first frame: the data folder and its
+// log, the save, the tunables, the event log, the services and the world
+// with the park layout loaded.
+class GameSession {
+public:
+    struct Settings {
+        std::filesystem::path dataDir;
+        std::filesystem::path assetsDir;
+        std::filesystem::path eventsFile;  // empty: <data>/events.jsonl
+        std::string remoteConfig;          // a file or an http:// URL; empty: built-in defaults
+        std::vector<std::pair<std::string, std::string>> storeSets;  // key, value text
+        uint64_t seed = 0;
+    };
+
+    // Everything up to (not including) the layout: the callers still pick
+    // their clock and ad service.
+    explicit GameSession(const Settings& settings);
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+    ~GameSession();
+
+    // Seconds since start, for the event log's "t".
+    void SetTimeSource(std::function<double()> seconds) { timeSource_ = std::move(seconds); }
+    void UseClock(std::unique_ptr<Clock> clock);
+    void UseAds(std::unique_ptr<AdService> ads);
+    void UseHaptics(std::unique_ptr<Haptics> haptics);
+    // Makes the world and loads the park (throws StartupError).
+    void LoadPark();
+
+    World& GetWorld() { return *world_; }
+    KeyValueStore& Store() { return *store_; }
+    EventLog& Events() { return *events_; }
+    AdService* Ads() { return ads_.get(); }
+
+    // Stores a --set value: an integer, a float with a decimal point, or a
+    // text in double quotes. Returns an error text, or nothing when stored.
+    static std::optional<std::string> StoreValue(KeyValueStore& store, const std::string& key,
+                                                 const std::string& value);
+    // The whole store as one JSON object.
+    static std::string DumpStore(KeyValueStore& store);
+
+private:
+    Settings settings_;
+    std::function<double()> timeSource_;
+    std::unique_ptr<KeyValueStore> store_;
+    std::unique_ptr<JsonRemoteConfig> config_;
+    std::unique_ptr<EventLog> events_;
+    std::unique_ptr<JsonLinesAnalytics> analytics_;
+    std::unique_ptr<Clock> clock_;
+    std::unique_ptr<AdService> ads_;
+    std::unique_ptr<Haptics> haptics_;
+    std::unique_ptr<World> world_;
+    int adsHook_ = 0;
+};
+
+}  // namespace pp

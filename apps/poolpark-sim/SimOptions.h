@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/services/Clock.h"
+#include "engine/services/ScriptedAdService.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pp {
+
+struct SimOptions {
+    std::filesystem::path dataDir;
+    std::filesystem::path assetsDir;
+    double seconds = 10.0;
+    uint64_t seed = 0;
+    std::string remoteConfig;
+    std::filesystem::path eventsFile;
+    bool dumpStore = false;
+    bool report = false;
+    AdMode ads = AdMode::Watch;
+    std::vector<std::pair<std::string, std::string>> sets;
+    std::optional<DateTime> startTime;
+    bool help = false;
+};
+
+// Reads the command line. On a bad option returns nothing and sets `error`
+// to a one-line message naming the problem.
+std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, std::string& error);
+
+extern const char* const kSimUsage;
+
+}  // namespace pp

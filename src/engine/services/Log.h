@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string_view>
+
+// One place every part of the program writes its log lines to: standard error, the log file once
+// OpenFile was called, and any extra sinks (tests use those to look at what was logged).
+// Safe to call from any thread.
+namespace pp::Log {
+
+enum class Level { Info, Warning, Error };
+
+void Info(std::string_view text);
+void Warning(std::string_view text);
+void Error(std::string_view text);
+void Write(Level level, std::string_view text);
+
+// Also appends every following line to this file (poolpark.log). A second call switches files.
+// A file that cannot be opened is reported on standard error and otherwise ignored.
+void OpenFile(const std::filesystem::path& file);
+
+// Keeps standard error silent; the file and the extra sinks still get every line.
+void SetQuiet(bool quiet);
+
+// Extra sinks get the bare text without time stamp or level tag. A sink must not outlive what
+// it captures: RemoveSink waits until no other thread is inside it.
+using Sink = std::function<void(Level, std::string_view)>;
+int AddSink(Sink sink);
+void RemoveSink(int id);
+
+}  // namespace pp::Log

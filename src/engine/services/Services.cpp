@@ -1,0 +1,89 @@
+#include "engine/services/Services.h"
+
+#include "engine/services/FakeAdService.h"
+#include "engine/services/FakeRemoteConfig.h"
+#include "engine/services/MemoryKeyValueStore.h"
+#include "engine/services/NullHaptics.h"
+#include "engine/services/RecordingAnalytics.h"
+
+namespace pp {
+namespace {
+
+struct Registry {
+    KeyValueStore* store = nullptr;
+    RemoteConfig* config = nullptr;
+    AnalyticsService* analytics = nullptr;
+    AdService* ads = nullptr;
+    Haptics* haptics = nullptr;
+    ::pp::Clock* clock = nullptr;
+
+    MemoryKeyValueStore defaultStore;
+    FakeRemoteConfig defaultConfig;
+    RecordingAnalytics defaultAnalytics;
+    FakeAdService defaultAds;
+    NullHaptics defaultHaptics;
+    SystemClock defaultClock;
+};
+
+Registry& GetRegistry() {
+    // Leaked on purpose: objects destroyed at exit may still reach a service.
+    static Registry* registry = new Registry();
+    return *registry;
+}
+
+}  // namespace
+
+KeyValueStore& Services::Store() {
+    Registry& r = GetRegistry();
+    return r.store ? *r.store : r.defaultStore;
+}
+
+RemoteConfig& Services::Config() {
+    Registry& r = GetRegistry();
+    return r.config ? *r.config : r.defaultConfig;
+}
+
+AnalyticsService& Services::Analytics() {
+    Registry& r = GetRegistry();
+    return r.analytics ? *r.analytics : r.defaultAnalytics;
+}
+
+AdService& Services::Ads() {
+    Registry& r = GetRegistry();
+    return r.ads ? *r.ads : r.defaultAds;
+}
+
+Haptics& Services::Haptic() {
+    Registry& r = GetRegistry();
+    return r.haptics ? *r.haptics : r.defaultHaptics;
+}
+
+Clock& Services::Clock() {
+    Registry& r = GetRegistry();
+    return r.clock ? *r.clock : r.defaultClock;
+}
+
+void Services::SetStore(KeyValueStore* store) { GetRegistry().store = store; }
+void Services::SetConfig(RemoteConfig* config) { GetRegistry().config = config; }
+void Services::SetAnalytics(AnalyticsService* analytics) { GetRegistry().analytics = analytics; }
+void Services::SetAds(AdService* ads) { GetRegistry().ads = ads; }
+void Services::SetHaptic(Haptics* haptics) { GetRegistry().haptics = haptics; }
+void Services::SetClock(::pp::Clock* clock) { GetRegistry().clock = clock; }
+
+void Services::Reset() {
+    Registry& r = GetRegistry();
+    r.store = nullptr;
+    r.config = nullptr;
+    r.analytics = nullptr;
+    r.ads = nullptr;
+    r.haptics = nullptr;
+    r.clock = nullptr;
+    r.defaultStore.DeleteAll();
+    r.defaultConfig.Clear();
+    r.defaultConfig.SetReady(true);
+    r.defaultAnalytics.Clear();
+    r.defaultAds.Reset();
+}
+
+}  // namespace pp
+

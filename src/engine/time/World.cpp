@@ -1,0 +1,115 @@
+#include "engine/time/World.h"
+
+#include "engine/scene/Scene.h"
+#include "engine/time/RoutineScheduler.h"
+#include "engine/time/Time.h"
+#include "engine/tween/TweenManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pp {
+
+namespace {
+World* g_current = nullptr;
+}
+
+World::World() : routines_(std::make_unique<RoutineScheduler>()), tweens_(std::make_unique<TweenManager>()) {
+    Time::Reset();
+    previous_ = g_current;
+    g_current = this;
+    scene_ = std::make_unique<Scene>(*this);
+}
+
+World::~World() {
+    scene_.reset();
+    tweens_.reset();
+    routines_.reset();
+    if (g_current == this) g_current = previous_;
+}
+
+World* World::Current() { return g_current; }
+
+void World::AddFixedStepSystem(FixedStepSystem* system) {
+    if (std::find(fixedSystems_.begin(), fixedSystems_.end(), system) == fixedSystems_.end())
+        fixedSystems_.push_back(system);
+}
+
+void World::RemoveFixedStepSystem(FixedStepSystem* system) { std::erase(fixedSystems_, system); }
+
+int World::AddFrameStartHook(std::function<void()> fn) {
+    startHooks_.push_back({nextHookId_, std::move(fn)});
+    return nextHookId_++;
+}
+
+int World::AddDrawHook(std::function<void()> fn) {
+    drawHooks_.push_back({nextHookId_, std::move(fn)});
+    return nextHookId_++;
+}
+
+void World::RemoveHook(int id) {
+    std::erase_if(startHooks_, [id](const Hook& h) { return h.id == id; });
+    std::erase_if(drawHooks_, [id](const Hook& h) { return h.id == id; });
+}
+
+void World::Frame(double realDeltaSeconds) {
+    g_current = this;
+    const double real = std::max(0.0, realDeltaSeconds);
+    Time::unscaledDeltaTime = static_cast<float>(real);
+    Time::realtimeSinceStartup += real;
+    Time::frameCount++;
+
+    // 1. input and services (ad events may change the time scale)
+    for (size_t i = 0; i < startHooks_.size(); ++i) startHooks_[i].fn();
+    Time::deltaTime = static_cast<float>(real * Time::timeScale);
+    Time::time += Time::deltaTime;
+    // 2. first-time starts
+    scene_->RunPendingStarts();
+    // 3. fixed steps
+    if (Time::timeScale > 0.0f && Time::fixedDeltaTime > 0.0f) {
+        fixedAccumulator_ += Time::deltaTime;
+        int steps = 0;
+        const float frameDelta = Time::deltaTime;
+        while (fixedAccumulator_ + 1e-9 >= Time::fixedDeltaTime) {
+            if (steps == kMaxFixedStepsPerFrame) {
+                fixedAccumulator_ = 0.0;
+                break;
+            }
+            const float step = Time::fixedDeltaTime;
+            Time::inFixedStep = true;
+            Time::deltaTime = step;
+            scene_->CallFixedUpdate();
+            routines_->ResumeFixedStep();
+            for (size_t i = 0; i < fixedSystems_.size(); ++i) fixedSystems_[i]->FixedStep(step);
+            Time::fixedTime += step;
+            fixedAccumulator_ -= step;
+            ++steps;
+        }
+        Time::inFixedStep = false;
+        Time::deltaTime = frameDelta;
+    }
+    // 4. updates
+    scene_->CallUpdate();
+    // 5. timed sequences and delayed calls
+    routines_->ResumeFrame();
+    routines_->RunDueInvokes();
+    // 6. tweens
+    tweens_->Update(Time::deltaTime, Time::unscaledDeltaTime);
+    // 7. late updates
+    scene_->CallLateUpdate();
+    // 8. draw
+    for (size_t i = 0; i < drawHooks_.size(); ++i) drawHooks_[i].fn();
+    // 9. destroy what was marked (and reload, if asked)
+    scene_->ProcessEndOfFrame();
+}
+
+void World::RunFor(double seconds, int fps) {
+    const long frames = std::lround(seconds * fps);
+    for (long i = 0; i < frames; ++i) Frame(1.0 / fps);
+}
+
+void World::Focus(bool focused) { scene_->BroadcastFocus(focused); }
+
+void World::Quit() { scene_->BroadcastQuit(); }
+
+}  // namespace pp

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace pp {
+
+class Scene;
+class RoutineScheduler;
+class TweenManager;
+
+// Something stepped on every fixed step after OnFixedUpdate and the
+// fixed-step routines: the physics world, which then sends its trigger and
+// collision reports.
+class FixedStepSystem {
+public:
+    virtual ~FixedStepSystem() = default;
+    virtual void FixedStep(float dt) = 0;
+};
+
+// The frame loop: owns the scene, the timed sequences and the tweens, and
+// runs one frame in this order: 1 input (frame-start hooks), 2 OnStart,
+// 3 fixed steps (OnFixedUpdate, fixed-step routines, physics and its
+// reports), 4 OnUpdate, 5 due routines and delayed calls, 6 tweens,
+// 7 OnLateUpdate, 8 draw (frame-end hooks), 9 destroy what was marked.
+class World {
+public:
+    World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+    ~World();
+
+    static World* Current();
+
+    Scene& GetScene() { return *scene_; }
+    RoutineScheduler& Routines() { return *routines_; }
+    TweenManager& Tweens() { return *tweens_; }
+
+    void AddFixedStepSystem(FixedStepSystem* system);
+    void RemoveFixedStepSystem(FixedStepSystem* system);
+    // Called at the start of every frame (input, ad events) and before the
+    // destroy phase (drawing).
+    int AddFrameStartHook(std::function<void()> fn);
+    int AddDrawHook(std::function<void()> fn);
+    void RemoveHook(int id);
+
+    // Runs one frame of `realDeltaSeconds` of real time.
+    void Frame(double realDeltaSeconds);
+    // Runs frames of exactly 1/fps seconds until `seconds` have passed.
+    void RunFor(double seconds, int fps = 60);
+
+    void Focus(bool focused);
+    void Quit();
+
+    // Fixed steps run per frame at most; the rest of a long frame is dropped
+    // so that a stall never snowballs.
+    static constexpr int kMaxFixedStepsPerFrame = 8;
+
+private:
+    struct Hook {
+        int id;
+        std::function<void()> fn;
+    };
+    std::unique_ptr<RoutineScheduler> routines_;
+    std::unique_ptr<TweenManager> tweens_;
+    std::unique_ptr<Scene> scene_;
+    std::vector<FixedStepSystem*> fixedSystems_;
+    std::vector<Hook> startHooks_;
+    std::vector<Hook> drawHooks_;
+    int nextHookId_ = 1;
+    double fixedAccumulator_ = 0.0;
+    World* previous_ = nullptr;
+};
+
+}  // namespace pp

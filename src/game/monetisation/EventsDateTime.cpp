@@ -1,0 +1,94 @@
+#include "game/monetisation/EventsDateTime.h"
+
+#include "engine/scene/Scene.h"
+#include "engine/services/Services.h"
+#include "game/core/GamePreferences.h"
+
+#include <chrono>
+#include <cmath>
+
+namespace pp {
+
+void EventsDateTime::RegisterFields(FieldList&) {}
+PP_REGISTER_COMPONENT(EventsDateTime);
+
+namespace {
+
+DateTime Now() { return Services::Clock().Now(); }
+
+double SecondsBetween(DateTime from, DateTime to) {
+    return std::chrono::duration<double>(to - from).count();
+}
+
+}  // namespace
+
+void EventsDateTime::OnCreate() { instance = this; }
+
+void EventsDateTime::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void EventsDateTime::OnStart() {
+    if (GamePreferences::GetFirstTimeEntry() == 0) {
+        GamePreferences::SetFirstTimeEntry(1);
+        GamePreferences::SetFirstLoginDate(Now());
+    }
+    GamePreferences::SetLoginDate(Now());
+}
+
+void EventsDateTime::AddGameplayTime() {
+    const DateTime now = Now();
+    const auto d = static_cast<int>(std::trunc(SecondsBetween(GamePreferences::GetLoginDate(), now)));
+    GamePreferences::SetPlayTimeSeconds(GamePreferences::GetPlayTimeSeconds() + d);
+    GamePreferences::SetLoginDate(now);
+}
+
+int EventsDateTime::GetGameplayTime(DateTimeFormat DTFormat) {
+    AddGameplayTime();
+    const int s = GamePreferences::GetPlayTimeSeconds();
+    switch (DTFormat) {
+        case DateTimeFormat::Seconds:
+            return s;
+        case DateTimeFormat::Minutes:
+            return s / 60;
+        case DateTimeFormat::Hours:
+            return s / 3600;
+        case DateTimeFormat::Days:
+            return s / 86400;
+        case DateTimeFormat::Weeks:
+            return (s / 86400) / 7;
+    }
+    return 0;
+}
+
+int EventsDateTime::GetTimeSinceStart(DateTimeFormat DTFormat) {
+    const double span = SecondsBetween(GamePreferences::GetFirstLoginDate(), Now());
+    switch (DTFormat) {
+        case DateTimeFormat::Seconds:
+            return static_cast<int>(std::floor(span));
+        case DateTimeFormat::Minutes:
+            return static_cast<int>(std::floor(span / 60.0));
+        case DateTimeFormat::Hours:
+            return static_cast<int>(std::floor(span / 3600.0));
+        case DateTimeFormat::Days:
+            return static_cast<int>(std::floor(span / 86400.0));
+        case DateTimeFormat::Weeks:
+            return static_cast<int>(std::floor(std::floor(span / 86400.0) / 7.0));
+    }
+    return 0;
+}
+
+void EventsDateTime::OnApplicationFocus(bool focus) {
+    if (!focus) {
+        gameInFocus = false;
+        AddGameplayTime();
+    }
+    if (!gameInFocus) {
+        GamePreferences::SetLoginDate(Now());
+        gameInFocus = true;
+    }
+}
+
+void EventsDateTime::OnApplicationQuit() { AddGameplayTime(); }
+
+}  // namespace pp

@@ -1,0 +1,133 @@
+#include "support/WorldFixture.h"
+
+#include <gmock/gmock.h>
+
+namespace pp::test {
+namespace {
+
+class Configured : public Behaviour {
+public:
+    int count = 0;
+    float speed = 0;
+    bool on = false;
+    std::string label;
+    glm::vec3 offset{0};
+    glm::vec4 colour{0};
+    std::vector<int> list;
+    std::vector<Transform*> points;
+    SceneObject* bag = nullptr;
+    Configured* other = nullptr;
+    static void RegisterFields(FieldList& f) {
+        f.Add("count", &Configured::count)
+            .Add("speed", &Configured::speed, "m/s")
+            .Add("on", &Configured::on)
+            .Add("label", &Configured::label)
+            .Add("offset", &Configured::offset)
+            .Add("colour", &Configured::colour)
+            .Add("list", &Configured::list)
+            .Add("points", &Configured::points)
+            .Add("bag", &Configured::bag)
+            .Add("other", &Configured::other);
+    }
+};
+PP_REGISTER_COMPONENT(Configured);
+
+class LayoutLoading : public WorldFixture {};
+
+TEST_F(LayoutLoading, SetsEveryKindOfFieldAndResolvesReferencesAfterAllObjectsExist) {
+    scene().AddTemplateSource("Bag", R"({"name": "Bag", "tag": "Trash"})");
+    LoadLayout(R"({"objects": [
+        {"name": "A", "position": [1, 2, 3], "components": [{"type": "Configured",
+            "count": 7, "speed": 2.5, "on": true, "label": "hi", "offset": [0, 1, 0], "colour": "#ff0000",
+            "list": [1, 2], "points": ["/B/P1", "/B/P2"], "bag": {"template": "Bag"}, "other": "/B"}]},
+        {"name": "B", "active": false, "components": [{"type": "Configured"}],
+         "children": [{"name": "P1"}, {"name": "P2", "position": [0, 0, 5]}]}]})");
+    auto* a = scene().Find("/A")->GetComponent<Configured>();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->count, 7);
+    EXPECT_FLOAT_EQ(a->speed, 2.5f);
+    EXPECT_TRUE(a->on);
+    EXPECT_EQ(a->label, "hi");
+    EXPECT_EQ(a->offset, glm::vec3(0, 1, 0));
+    EXPECT_EQ(a->colour, glm::vec4(1, 0, 0, 1));
+    EXPECT_THAT(a->list, ::testing::ElementsAre(1, 2));
+    ASSERT_EQ(a->points.size(), 2u);
+    EXPECT_EQ(a->points[1]->Position(), glm::vec3(0, 0, 5));
+    ASSERT_NE(a->bag, nullptr);
+    EXPECT_EQ(a->bag->tag, "Trash");
+    EXPECT_TRUE(a->bag->IsPrototype());
+    EXPECT_EQ(a->other, scene().Find("/B")->GetComponent<Configured>());
+    EXPECT_EQ(scene().Find("/A")->GetTransform().Position(), glm::vec3(1, 2, 3));
+}
+
+TEST_F(LayoutLoading, TemplateInstanceWithOverrides) {
+    scene().AddTemplateSource("Pool", R"({"name": "Pool", "components": [{"type": "Configured", "count": 1}],
+        "children": [{"name": "Water", "components": [{"type": "Configured", "label": "blue"}]}]})");
+    LoadLayout(R"({"objects": [{"template": "Pool", "name": "Pool2", "position": [4, 0, 0],
+        "set": {"Configured": {"count": 2}, "Water:Configured": {"label": "green"}}}]})");
+    SceneObject* pool = scene().Find("/Pool2");
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(pool->GetComponent<Configured>()->count, 2);
+    EXPECT_EQ(scene().Find("/Pool2/Water")->GetComponent<Configured>()->label, "green");
+    EXPECT_EQ(scene().LoadTemplate("Pool")->GetComponent<Configured>()->count, 1);  // prototype untouched
+}
+
+struct BadLayout {
+    const char* what;
+    const char* layout;
+    std::vector<const char*> messageParts;
+};
+
+void PrintTo(const BadLayout& c, std::ostream* os) { *os << c.what; }
+
+class LayoutErrors : public LayoutLoading, public ::testing::WithParamInterface<BadLayout> {};
+
+TEST_P(LayoutErrors, RefusesWithFileObjectPathAndField) {
+    const BadLayout& c = GetParam();
+    try {
+        LoadLayout(c.layout);
+        FAIL() << c.what << ": the layout was accepted";
+    } catch (const LayoutError& e) {
+        const std::string msg = e.what();
+        EXPECT_EQ(msg.rfind("fixture.json: ", 0), 0u) << msg;
+        for (const char* part : c.messageParts) EXPECT_NE(msg.find(part), std::string::npos) << c.what << ": " << msg;
+    }
+    EXPECT_TRUE(scene().Roots().empty()) << "a refused layout leaves nothing behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LayoutErrors,
+    ::testing::Values(
+        BadLayout{"text for an integer",
+                  R"({"objects": [{"name": "P", "children": [{"name": "Q", "components": [{"type": "Configured", "count": "x"}]}]}]})",
+                  {"/P/Q", "Configured.count", "expected an integer", "\"x\""}},
+        BadLayout{"unknown field", R"({"objects": [{"name": "P", "components": [{"type": "Configured", "cuont": 1}]}]})",
+                  {"/P", "Configured.cuont", "no such field"}},
+        BadLayout{"unknown component", R"({"objects": [{"name": "P", "components": [{"type": "Nope"}]}]})",
+                  {"/P", "unknown component type \"Nope\""}},
+        BadLayout{"missing reference",
+                  R"({"objects": [{"name": "P", "components": [{"type": "Configured", "other": "/Gone"}]}]})",
+                  {"/P", "Configured.other", "no object at \"/Gone\""}},
+        BadLayout{"reference without the component",
+                  R"({"objects": [{"name": "P", "components": [{"type": "Configured", "other": "/R"}]}, {"name": "R"}]})",
+                  {"/P", "Configured.other", "no Configured component"}},
+        BadLayout{"bad list element",
+                  R"({"objects": [{"name": "P", "components": [{"type": "Configured", "list": [1, true]}]}]})",
+                  {"Configured.list", "[1]"}},
+        BadLayout{"missing template",
+                  R"({"objects": [{"name": "P", "components": [{"type": "Configured", "bag": {"template": "None"}}]}]})",
+                  {"Configured.bag", "no template named \"None\""}},
+        BadLayout{"not JSON", R"({"objects": [)", {"not valid JSON"}},
+        BadLayout{"unknown object key", R"({"objects": [{"name": "P", "postion": [0, 0, 0]}]})", {"unknown key \"postion\""}},
+        BadLayout{"wrong vector size", R"({"objects": [{"name": "P", "position": [0, 0]}]})",
+                  {"/P", "list of 3 numbers"}}),
+    [](const ::testing::TestParamInfo<BadLayout>& info) {
+        std::string name = info.param.what;
+        for (char& ch : name) {
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        }
+        return name;
+    });
+
+}  // namespace
+}  // namespace pp::test
