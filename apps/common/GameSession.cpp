@@ -32,8 +32,21 @@ GameSession::GameSession(const Settings& settings) : settings_(settings) {
         throw StartupError(std::string("cannot open the save: ") + e.what());
     }
     Services::SetStore(store_.get());
-    for (const auto& [key, value] : settings_.storeSets) {
-        if (auto err = StoreValue(*store_, key, value)) throw StartupError(*err);
+    for (const auto& [key, text] : settings_.storeSets) {
+        const auto value = ParseStoreValue(text);
+        if (!value) throw StartupError("--set " + key + "=" + text + ": not a value the store can hold");
+        std::visit(
+            [&, &k = key](const auto& v) {
+                using V = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<V, int32_t>) {
+                    store_->SetInt(k, v);
+                } else if constexpr (std::is_same_v<V, float>) {
+                    store_->SetFloat(k, v);
+                } else {
+                    store_->SetString(k, v);
+                }
+            },
+            *value);
     }
 
     if (settings_.remoteConfig.empty()) {
@@ -91,28 +104,18 @@ void GameSession::LoadPark() {
     Log::Info("park loaded: " + std::to_string(scene.ObjectCount()) + " objects");
 }
 
-std::optional<std::string> GameSession::StoreValue(KeyValueStore& store, const std::string& key,
-                                                   const std::string& value) {
+std::optional<GameSession::StoredValue> GameSession::ParseStoreValue(const std::string& value) {
     static const std::regex kInt(R"(-?[0-9]+)");
-    static const std::regex kFloat(R"(-?[0-9]*\.[0-9]*([eE][-+]?[0-9]+)?)");
-    const std::string where = "--set " + key + "=" + value + ": ";
-    if (key.empty()) return where + "the key is empty";
+    static const std::regex kFloat(R"(-?([0-9]+\.[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?)");
     if (std::regex_match(value, kInt)) {
         int32_t v = 0;
         auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
-        if (ec != std::errc() || end != value.data() + value.size()) return where + "the integer is out of range";
-        store.SetInt(key, v);
-        return std::nullopt;
+        if (ec != std::errc() || end != value.data() + value.size()) return std::nullopt;
+        return v;
     }
-    if (std::regex_match(value, kFloat) && value.find_first_of("0123456789") != std::string::npos) {
-        store.SetFloat(key, std::stof(value));
-        return std::nullopt;
-    }
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
-        store.SetString(key, value.substr(1, value.size() - 2));
-        return std::nullopt;
-    }
-    return where + "the value must be an integer, a float with a decimal point or a text in double quotes";
+    if (std::regex_match(value, kFloat)) return std::stof(value);
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') return value.substr(1, value.size() - 2);
+    return std::nullopt;
 }
 
 std::string GameSession::DumpStore(KeyValueStore& store) {

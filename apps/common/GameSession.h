@@ -14,6 +14,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace pp {
@@ -58,10 +59,10 @@ public:
     EventLog& Events() { return *events_; }
     AdService* Ads() { return ads_.get(); }
 
-    // Stores a --set value: an integer, a float with a decimal point, or a
-    // text in double quotes. Returns an error text, or nothing when stored.
-    static std::optional<std::string> StoreValue(KeyValueStore& store, const std::string& key,
-                                                 const std::string& value);
+    using StoredValue = std::variant<int32_t, float, std::string>;
+    // A --set value: an integer, a float with a decimal point, or a text in
+    // double quotes; nothing when it is none of these.
+    static std::optional<StoredValue> ParseStoreValue(const std::string& text);
     // The whole store as one JSON object.
     static std::string DumpStore(KeyValueStore& store);
 

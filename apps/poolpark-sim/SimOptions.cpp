@@ -1,5 +1,6 @@
 #include "SimOptions.h"
 
+#include "common/GameSession.h"
 #include "engine/services/DateTimeText.h"
 
 #include <charconv>
@@ -82,6 +83,9 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
         } else if (a == "--set") {
             const size_t eq = v->find('=');
             if (eq == std::string::npos || eq == 0) return fail("--set " + *v + ": expected KEY=VALUE");
+            if (!GameSession::ParseStoreValue(v->substr(eq + 1)))
+                return fail("--set " + *v +
+                            ": the value must be an integer, a float with a decimal point or a text in double quotes");
             o.sets.emplace_back(v->substr(0, eq), v->substr(eq + 1));
         } else if (a == "--start-time") {
             auto t = ParseIsoDateTime(*v);

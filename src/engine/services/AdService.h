@@ -14,7 +14,7 @@ struct AdInfo {
 // Banner, interstitial and rewarded ads. Show* only asks; what happens is told by the signals,
 // which fire only from Update, so a handler never runs inside the call that asked.
 class AdService {
-public:
+  public:
     using AdInfo = pp::AdInfo;
 
     virtual ~AdService() = default;

@@ -9,7 +9,7 @@ enum class ProgressionStatus { Start, Complete, Fail };
 
 // Game analytics: progression through levels and free-form design events.
 class AnalyticsService {
-public:
+  public:
     using ProgressionStatus = pp::ProgressionStatus;
 
     virtual ~AnalyticsService() = default;

@@ -2,7 +2,9 @@
 
 namespace pp {
 
-DateTime SystemClock::Now() const { return std::chrono::system_clock::now(); }
+DateTime SystemClock::Now() const {
+    return std::chrono::system_clock::now();
+}
 
 DateTime SimulatedClock::Now() const {
     const std::chrono::duration<double> elapsed(elapsedSeconds_ ? elapsedSeconds_() : 0.0);

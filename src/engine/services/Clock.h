@@ -13,19 +13,19 @@ using DateTime = std::chrono::system_clock::time_point;
 //
 // The clocks share this header because each is a few lines and they are always used together.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual DateTime Now() const = 0;
 };
 
 class SystemClock final : public Clock {
-public:
+  public:
     DateTime Now() const override;
 };
 
 // Stands still until a test moves it.
 class ManualClock final : public Clock {
-public:
+  public:
     explicit ManualClock(DateTime start = DateTime{}) : now_(start) {}
 
     DateTime Now() const override { return now_; }
@@ -35,19 +35,19 @@ public:
         now_ += std::chrono::duration_cast<DateTime::duration>(by);
     }
 
-private:
+  private:
     DateTime now_;
 };
 
 // A start date plus the seconds some other clock has run, e.g. the simulator's game time.
 class SimulatedClock final : public Clock {
-public:
+  public:
     SimulatedClock(DateTime start, std::function<double()> elapsedSeconds)
         : start_(start), elapsedSeconds_(std::move(elapsedSeconds)) {}
 
     DateTime Now() const override;
 
-private:
+  private:
     DateTime start_;
     std::function<double()> elapsedSeconds_;
 };

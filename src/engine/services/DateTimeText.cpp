@@ -29,7 +29,8 @@ std::optional<DateTime> Parse(std::string_view text, bool iso) {
 
     int year, month, day, hour, minute, second;
     if (!ReadDigits(text, 0, 4, year) || !ReadDigits(text, 5, 2, month) || !ReadDigits(text, 8, 2, day) ||
-        !ReadDigits(text, 11, 2, hour) || !ReadDigits(text, 14, 2, minute) || !ReadDigits(text, 17, 2, second))
+        !ReadDigits(text, 11, 2, hour) || !ReadDigits(text, 14, 2, minute) ||
+        !ReadDigits(text, 17, 2, second))
         return std::nullopt;
     if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour > 23 ||
         minute > 59 || second > 59)
@@ -66,7 +67,8 @@ std::optional<DateTime> Parse(std::string_view text, bool iso) {
 }  // namespace
 
 std::string FormatLocalDateTime(DateTime time) {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(time));
+    const std::time_t seconds =
+        std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(time));
     std::tm local{};
     localtime_r(&seconds, &local);
     char text[64];
@@ -75,8 +77,12 @@ std::string FormatLocalDateTime(DateTime time) {
     return text;
 }
 
-std::optional<DateTime> ParseLocalDateTime(std::string_view text) { return Parse(text, false); }
+std::optional<DateTime> ParseLocalDateTime(std::string_view text) {
+    return Parse(text, false);
+}
 
-std::optional<DateTime> ParseIsoDateTime(std::string_view text) { return Parse(text, true); }
+std::optional<DateTime> ParseIsoDateTime(std::string_view text) {
+    return Parse(text, true);
+}
 
 }  // namespace pp

@@ -12,7 +12,7 @@ namespace pp {
 // Appends one JSON object a line to a file, each line flushed as written so that a crash loses
 // nothing. Objects keep their key order, with "t" (seconds from the time source) put first.
 class EventLog {
-public:
+  public:
     EventLog(const std::filesystem::path& file, std::function<double()> timeSource);
     ~EventLog();
     EventLog(const EventLog&) = delete;
@@ -23,7 +23,7 @@ public:
 
     const std::filesystem::path& Path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
     std::function<double()> timeSource_;
     std::mutex mutex_;

@@ -12,7 +12,7 @@ namespace pp {
 // Test double: records what was asked and fires nothing on its own. A test plays the ad network
 // with the Fire* helpers, which default to the placement of the last matching request.
 class FakeAdService final : public AdService {
-public:
+  public:
     struct Request {
         std::string type;  // "banner", "interstitial" or "rewarded", as in the event log
         std::string placement;
@@ -28,18 +28,21 @@ public:
     void ShowInterstitial(std::string_view placement) override {
         requests_.push_back({"interstitial", std::string(placement)});
     }
-    void ShowRewarded(std::string_view placement) override { requests_.push_back({"rewarded", std::string(placement)}); }
+    void ShowRewarded(std::string_view placement) override {
+        requests_.push_back({"rewarded", std::string(placement)});
+    }
     bool IsRewardedReady() const override { return rewardedReady_; }
     void Update(double unscaledDeltaSeconds) override { updatedSeconds_ += unscaledDeltaSeconds; }
 
     void SetRewardedReady(bool ready) { rewardedReady_ = ready; }
     const std::vector<Request>& Requests() const { return requests_; }
     int Count(std::string_view type) const {
-        return static_cast<int>(
-            std::count_if(requests_.begin(), requests_.end(), [&](const Request& r) { return r.type == type; }));
+        return static_cast<int>(std::count_if(requests_.begin(), requests_.end(),
+                                              [&](const Request& r) { return r.type == type; }));
     }
     std::string LastPlacement(std::string_view type) const {
-        auto it = std::find_if(requests_.rbegin(), requests_.rend(), [&](const Request& r) { return r.type == type; });
+        auto it = std::find_if(requests_.rbegin(), requests_.rend(),
+                               [&](const Request& r) { return r.type == type; });
         return it == requests_.rend() ? std::string() : it->placement;
     }
     int BannerLoads() const { return bannerLoads_; }
@@ -60,12 +63,13 @@ public:
         rewardedReady_ = true;
         bannerLoads_ = 0;
         updatedSeconds_ = 0.0;
-        for (Signal<const AdInfo&>* s : {&rewardedRewarded, &rewardedFailed, &rewardedClosed, &rewardedStarted,
-                                         &interstitialOpened, &interstitialClosed, &bannerLoaded})
+        for (Signal<const AdInfo&>* s :
+             {&rewardedRewarded, &rewardedFailed, &rewardedClosed, &rewardedStarted, &interstitialOpened,
+              &interstitialClosed, &bannerLoaded})
             s->Clear();
     }
 
-private:
+  private:
     std::vector<Request> requests_;
     bool bannerVisible_ = false;
     bool rewardedReady_ = true;

@@ -10,7 +10,7 @@ namespace pp {
 
 // Test double: answers what the test set, and only defaults while not ready.
 class FakeRemoteConfig final : public RemoteConfig {
-public:
+  public:
     int GetInt(std::string_view key, int def) override {
         auto it = ints_.find(key);
         return ready_ && it != ints_.end() ? it->second : def;
@@ -29,7 +29,7 @@ public:
         bools_.clear();
     }
 
-private:
+  private:
     std::map<std::string, int, std::less<>> ints_;
     std::map<std::string, bool, std::less<>> bools_;
     bool ready_ = true;

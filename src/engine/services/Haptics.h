@@ -6,7 +6,7 @@ enum class HapticKind { LightImpact, MediumImpact, HeavyImpact, Failure, Success
 
 // Vibration feedback on devices that have it.
 class Haptics {
-public:
+  public:
     virtual ~Haptics() = default;
     virtual void Play(HapticKind kind) = 0;
 };

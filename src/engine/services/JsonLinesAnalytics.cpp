@@ -40,7 +40,8 @@ void JsonLinesAnalytics::Initialize() {
     Log::Info("Analytics: writing events to " + log_.Path().string());
 }
 
-void JsonLinesAnalytics::Progression(ProgressionStatus status, std::string_view name, std::optional<int> score) {
+void JsonLinesAnalytics::Progression(ProgressionStatus status, std::string_view name,
+                                     std::optional<int> score) {
     WarnIfNotInitialized();
     nlohmann::ordered_json line = {{"kind", "progression"}, {"status", StatusName(status)}, {"name", name}};
     if (score) line["score"] = *score;

@@ -9,14 +9,14 @@ namespace pp {
 //   {"t":12.5,"kind":"design","name":"Go_Pool_Click","value":0}
 //   {"t":13.0,"kind":"progression","status":"complete","name":"Level1","score":3}
 class JsonLinesAnalytics final : public AnalyticsService {
-public:
+  public:
     explicit JsonLinesAnalytics(EventLog& log) : log_(log) {}
 
     void Initialize() override;
     void Progression(ProgressionStatus status, std::string_view name, std::optional<int> score) override;
     void Design(std::string_view name, float value) override;
 
-private:
+  private:
     void WarnIfNotInitialized();
 
     EventLog& log_;

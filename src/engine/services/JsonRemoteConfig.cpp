@@ -3,8 +3,8 @@
 #include <httplib.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -16,9 +16,13 @@
 namespace pp {
 namespace {
 
-bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
 
-bool IsUrl(std::string_view text) { return StartsWith(text, "http://") || StartsWith(text, "https://"); }
+bool IsUrl(std::string_view text) {
+    return StartsWith(text, "http://") || StartsWith(text, "https://");
+}
 
 // Short enough for a log line even when a whole object sits under the key.
 std::string Describe(const nlohmann::json& value) {
@@ -33,7 +37,9 @@ void Ignore(const std::string& source, const std::string& problem) {
 
 }  // namespace
 
-JsonRemoteConfig::~JsonRemoteConfig() { StopFetch(); }
+JsonRemoteConfig::~JsonRemoteConfig() {
+    StopFetch();
+}
 
 std::unique_ptr<JsonRemoteConfig> JsonRemoteConfig::FromOption(const std::string& fileOrUrl) {
     auto config = std::make_unique<JsonRemoteConfig>();
@@ -61,7 +67,8 @@ void JsonRemoteConfig::LoadFile(const std::filesystem::path& file) {
 void JsonRemoteConfig::FetchUrl(const std::string& url, std::chrono::milliseconds timeout, size_t maxBytes) {
     StopFetch();
     const size_t schemeEnd = url.find("://");
-    const size_t pathStart = schemeEnd == std::string::npos ? std::string::npos : url.find('/', schemeEnd + 3);
+    const size_t pathStart =
+        schemeEnd == std::string::npos ? std::string::npos : url.find('/', schemeEnd + 3);
     const std::string origin = url.substr(0, pathStart);
     const std::string path = pathStart == std::string::npos ? "/" : url.substr(pathStart);
 
@@ -164,7 +171,8 @@ void JsonRemoteConfig::Load(const std::string& text, const std::string& source) 
         return;
     }
     const size_t count = values.size();
-    Log::Info("RemoteConfig: loaded " + source + " (" + std::to_string(count) + (count == 1 ? " key)" : " keys)"));
+    Log::Info("RemoteConfig: loaded " + source + " (" + std::to_string(count) +
+              (count == 1 ? " key)" : " keys)"));
     Publish(std::move(values));
 }
 

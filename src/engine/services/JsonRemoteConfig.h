@@ -25,7 +25,7 @@ namespace pp {
 // convention "I_" keys hold integers and "B_" keys booleans. Reads come from the main thread; a
 // fetch runs on its own thread and only publishes what it got, which the next read then uses.
 class JsonRemoteConfig final : public RemoteConfig {
-public:
+  public:
     // With no source it counts as loaded and empty: every read answers its default quietly.
     JsonRemoteConfig() = default;
     // Abandons a fetch still in flight and waits for its thread.
@@ -49,7 +49,7 @@ public:
     bool GetBool(std::string_view key, bool def) override;
     bool IsReady() const override;
 
-private:
+  private:
     enum class Want { Int, Bool };
     const nlohmann::json* Find(std::string_view key, Want want, std::string& complaint);
     void Load(const std::string& text, const std::string& source);

@@ -11,7 +11,7 @@ namespace pp {
 // Typed preferences: each key holds one int, float or string. A get asking for another type than
 // the stored one answers the default, so a key never silently changes meaning.
 class KeyValueStore {
-public:
+  public:
     struct Entry {
         std::string key;
         std::variant<int32_t, float, std::string> value;

@@ -12,7 +12,7 @@ namespace pp {
 
 // Records every log line written while it is alive, so a test can check what was reported.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -26,7 +26,7 @@ public:
     size_t Count(Log::Level level, std::string_view fragment) const;
     void Clear();
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<std::string> lines_;
     std::vector<Log::Level> levels_;

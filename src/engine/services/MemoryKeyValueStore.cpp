@@ -2,7 +2,9 @@
 
 namespace pp {
 
-bool MemoryKeyValueStore::HasKey(std::string_view key) { return values_.find(key) != values_.end(); }
+bool MemoryKeyValueStore::HasKey(std::string_view key) {
+    return values_.find(key) != values_.end();
+}
 
 int32_t MemoryKeyValueStore::GetInt(std::string_view key, int32_t def) {
     auto it = values_.find(key);
@@ -11,7 +13,9 @@ int32_t MemoryKeyValueStore::GetInt(std::string_view key, int32_t def) {
     return v ? *v : def;
 }
 
-void MemoryKeyValueStore::SetInt(std::string_view key, int32_t value) { Set(key, value); }
+void MemoryKeyValueStore::SetInt(std::string_view key, int32_t value) {
+    Set(key, value);
+}
 
 float MemoryKeyValueStore::GetFloat(std::string_view key, float def) {
     auto it = values_.find(key);
@@ -20,7 +24,9 @@ float MemoryKeyValueStore::GetFloat(std::string_view key, float def) {
     return v ? *v : def;
 }
 
-void MemoryKeyValueStore::SetFloat(std::string_view key, float value) { Set(key, value); }
+void MemoryKeyValueStore::SetFloat(std::string_view key, float value) {
+    Set(key, value);
+}
 
 std::string MemoryKeyValueStore::GetString(std::string_view key, std::string_view def) {
     auto it = values_.find(key);
@@ -38,7 +44,9 @@ void MemoryKeyValueStore::DeleteKey(std::string_view key) {
     if (it != values_.end()) values_.erase(it);
 }
 
-void MemoryKeyValueStore::DeleteAll() { values_.clear(); }
+void MemoryKeyValueStore::DeleteAll() {
+    values_.clear();
+}
 
 std::vector<KeyValueStore::Entry> MemoryKeyValueStore::All() {
     std::vector<Entry> all;

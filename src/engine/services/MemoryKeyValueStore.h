@@ -9,7 +9,7 @@ namespace pp {
 
 // Keeps everything in memory; for tests and for runs that must not touch a save file.
 class MemoryKeyValueStore final : public KeyValueStore {
-public:
+  public:
     bool HasKey(std::string_view key) override;
     int32_t GetInt(std::string_view key, int32_t def) override;
     void SetInt(std::string_view key, int32_t value) override;
@@ -21,7 +21,7 @@ public:
     void DeleteAll() override;
     std::vector<Entry> All() override;
 
-private:
+  private:
     using Value = std::variant<int32_t, float, std::string>;
     void Set(std::string_view key, Value value);
 

@@ -6,7 +6,7 @@ namespace pp {
 
 // For machines without a vibration motor, which is every desktop.
 class NullHaptics final : public Haptics {
-public:
+  public:
     void Play(HapticKind) override {}
 };
 

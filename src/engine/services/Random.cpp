@@ -30,14 +30,18 @@ State& GetState() {
     return state;
 }
 
-uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+uint64_t Rotl(uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 
 // Value() and the ball need [-1, 1] in 24-bit steps: every step is exact in a float.
 constexpr uint64_t kFloatSteps = (uint64_t{1} << 24) - 1;
 
 }  // namespace
 
-void Random::Seed(uint64_t seed) { GetState() = FromSeed(seed); }
+void Random::Seed(uint64_t seed) {
+    GetState() = FromSeed(seed);
+}
 
 uint64_t Random::Next() {
     uint64_t* s = GetState().s;
@@ -58,7 +62,8 @@ int Random::Range(int minInclusive, int maxExclusive) {
     // Lemire's multiply-and-shift with rejection: no modulo bias and no division on most draws.
     uint64_t product = (Next() >> 32) * span;
     if (static_cast<uint32_t>(product) < span) {
-        const uint32_t threshold = static_cast<uint32_t>(-static_cast<uint32_t>(span) % static_cast<uint32_t>(span));
+        const uint32_t threshold =
+            static_cast<uint32_t>(-static_cast<uint32_t>(span) % static_cast<uint32_t>(span));
         while (static_cast<uint32_t>(product) < threshold) product = (Next() >> 32) * span;
     }
     return static_cast<int>(static_cast<int64_t>(minInclusive) + static_cast<int64_t>(product >> 32));
@@ -70,7 +75,9 @@ float Random::Range(float minInclusive, float maxInclusive) {
     return std::clamp(value, std::min(minInclusive, maxInclusive), std::max(minInclusive, maxInclusive));
 }
 
-float Random::Value() { return static_cast<float>(static_cast<double>(Next() >> 40) / kFloatSteps); }
+float Random::Value() {
+    return static_cast<float>(static_cast<double>(Next() >> 40) / kFloatSteps);
+}
 
 glm::vec3 Random::InsideUnitSphere() {
     // Rejection from the cube keeps the ball uniform; on average 1.9 tries.

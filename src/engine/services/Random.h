@@ -10,7 +10,7 @@ namespace pp {
 // make a seed give the same sequence with any compiler and standard library, which replays and
 // the simulator rely on. Main thread only. Starts from a fixed seed until Seed is called.
 class Random {
-public:
+  public:
     Random() = delete;
 
     static void Seed(uint64_t seed);
@@ -23,7 +23,7 @@ public:
     // Uniform over the ball of radius 1.
     static glm::vec3 InsideUnitSphere();
 
-private:
+  private:
     static uint64_t Next();
 };
 

@@ -11,13 +11,13 @@ namespace pp {
 
 // Test double that keeps every event in order.
 class RecordingAnalytics final : public AnalyticsService {
-public:
+  public:
     struct Event {
         std::string kind;  // "design" or "progression", as in the event log
         ProgressionStatus status = ProgressionStatus::Start;  // progression only
         std::string name;
-        float value = 0.0f;          // design only
-        std::optional<int> score;    // progression only
+        float value = 0.0f;        // design only
+        std::optional<int> score;  // progression only
     };
 
     void Initialize() override { initialized_ = true; }
@@ -44,7 +44,7 @@ public:
         initialized_ = false;
     }
 
-private:
+  private:
     std::vector<Event> events_;
     bool initialized_ = false;
 };

@@ -9,14 +9,16 @@ namespace pp {
 
 // Test double that keeps every kind played, in order.
 class RecordingHaptics final : public Haptics {
-public:
+  public:
     void Play(HapticKind kind) override { played_.push_back(kind); }
 
     const std::vector<HapticKind>& Played() const { return played_; }
-    int Count(HapticKind kind) const { return static_cast<int>(std::count(played_.begin(), played_.end(), kind)); }
+    int Count(HapticKind kind) const {
+        return static_cast<int>(std::count(played_.begin(), played_.end(), kind));
+    }
     void Clear() { played_.clear(); }
 
-private:
+  private:
     std::vector<HapticKind> played_;
 };
 

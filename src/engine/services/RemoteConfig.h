@@ -7,7 +7,7 @@ namespace pp {
 // Values the game can change without a release (tuning, switches). Every read names its own
 // default, which is the answer whenever the value is missing, of the wrong type or not there yet.
 class RemoteConfig {
-public:
+  public:
     virtual ~RemoteConfig() = default;
 
     virtual int GetInt(std::string_view key, int def) = 0;

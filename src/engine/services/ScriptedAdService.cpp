@@ -29,15 +29,20 @@ void ScriptedAdService::LoadBanner() {
 
 void ScriptedAdService::ShowBanner(std::string_view placement) {
     const bool loadAsked = banner_ != Banner::None;
-    if (!loadAsked) Log::Warning("Ads: banner '" + std::string(placement) + "' shown before LoadBanner; it stays hidden");
+    if (!loadAsked)
+        Log::Warning("Ads: banner '" + std::string(placement) + "' shown before LoadBanner; it stays hidden");
     bannerWanted_ = true;
     bannerPlacement_ = placement;
     WriteLine("banner", placement, loadAsked);
 }
 
-void ScriptedAdService::HideBanner() { bannerWanted_ = false; }
+void ScriptedAdService::HideBanner() {
+    bannerWanted_ = false;
+}
 
-bool ScriptedAdService::IsBannerVisible() const { return bannerWanted_ && banner_ == Banner::Loaded; }
+bool ScriptedAdService::IsBannerVisible() const {
+    return bannerWanted_ && banner_ == Banner::Loaded;
+}
 
 void ScriptedAdService::ShowInterstitial(std::string_view placement) {
     if (RefuseWhileBusy("interstitial", placement)) return;
@@ -51,7 +56,9 @@ void ScriptedAdService::ShowRewarded(std::string_view placement) {
     showing_ = FullScreen{true, AdInfo{std::string(placement)}};
 }
 
-bool ScriptedAdService::IsRewardedReady() const { return mode_ != AdMode::Fail; }
+bool ScriptedAdService::IsRewardedReady() const {
+    return mode_ != AdMode::Fail;
+}
 
 void ScriptedAdService::Update(double unscaledDeltaSeconds) {
     if (banner_ == Banner::Loading) {
@@ -80,7 +87,7 @@ void ScriptedAdService::Update(double unscaledDeltaSeconds) {
     }
 
     showing_->elapsed += unscaledDeltaSeconds;
-    const double duration = !showing_->rewarded       ? kInterstitialSeconds
+    const double duration = !showing_->rewarded      ? kInterstitialSeconds
                             : mode_ == AdMode::Watch ? kRewardedWatchSeconds
                                                      : kRewardedCloseSeconds;
     if (showing_->elapsed + kSlack < duration) return;

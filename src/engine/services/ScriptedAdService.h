@@ -20,7 +20,7 @@ enum class AdMode { Watch, Fail, Close };
 // One full-screen ad at a time: a request while one is on screen is refused and logged. Every
 // request is also an "ad" line in the event log.
 class ScriptedAdService final : public AdService {
-public:
+  public:
     using AdMode = pp::AdMode;
     static std::optional<AdMode> ParseAdMode(std::string_view text);
 
@@ -40,7 +40,7 @@ public:
     bool IsRewardedReady() const override;
     void Update(double unscaledDeltaSeconds) override;
 
-private:
+  private:
     enum class Banner { None, Loading, Loaded };
     struct FullScreen {
         bool rewarded = false;

@@ -63,12 +63,24 @@ Clock& Services::Clock() {
     return r.clock ? *r.clock : r.defaultClock;
 }
 
-void Services::SetStore(KeyValueStore* store) { GetRegistry().store = store; }
-void Services::SetConfig(RemoteConfig* config) { GetRegistry().config = config; }
-void Services::SetAnalytics(AnalyticsService* analytics) { GetRegistry().analytics = analytics; }
-void Services::SetAds(AdService* ads) { GetRegistry().ads = ads; }
-void Services::SetHaptic(Haptics* haptics) { GetRegistry().haptics = haptics; }
-void Services::SetClock(::pp::Clock* clock) { GetRegistry().clock = clock; }
+void Services::SetStore(KeyValueStore* store) {
+    GetRegistry().store = store;
+}
+void Services::SetConfig(RemoteConfig* config) {
+    GetRegistry().config = config;
+}
+void Services::SetAnalytics(AnalyticsService* analytics) {
+    GetRegistry().analytics = analytics;
+}
+void Services::SetAds(AdService* ads) {
+    GetRegistry().ads = ads;
+}
+void Services::SetHaptic(Haptics* haptics) {
+    GetRegistry().haptics = haptics;
+}
+void Services::SetClock(::pp::Clock* clock) {
+    GetRegistry().clock = clock;
+}
 
 void Services::Reset() {
     Registry& r = GetRegistry();
@@ -86,4 +98,3 @@ void Services::Reset() {
 }
 
 }  // namespace pp
-

@@ -14,7 +14,7 @@ namespace pp {
 // ads, no haptics, system clock), so no getter ever hands out null. The registry owns nothing:
 // whoever sets a service keeps it alive until it is replaced or Reset. Main thread only.
 class Services {
-public:
+  public:
     Services() = delete;
 
     static KeyValueStore& Store();

@@ -14,7 +14,7 @@ namespace pp {
 // during Emit is first called by the next Emit.
 template <typename... Args>
 class Signal {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
 
     Signal() = default;
@@ -56,7 +56,8 @@ public:
     }
 
     size_t SubscriberCount() const {
-        return static_cast<size_t>(std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.handler; }));
+        return static_cast<size_t>(
+            std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.handler; }));
     }
 
     void Clear() {
@@ -66,7 +67,7 @@ public:
             slots_.clear();
     }
 
-private:
+  private:
     struct Slot {
         int id;
         std::shared_ptr<Handler> handler;

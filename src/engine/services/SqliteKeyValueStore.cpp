@@ -40,11 +40,14 @@ constexpr const char* kSql[] = {
     "SELECT ivalue FROM kv WHERE key = ?1 AND type = 0",
     "SELECT fvalue FROM kv WHERE key = ?1 AND type = 1",
     "SELECT svalue FROM kv WHERE key = ?1 AND type = 2",
-    "INSERT INTO kv(key, type, ivalue, fvalue, svalue) VALUES(?1, 0, ?2, NULL, NULL) ON CONFLICT(key) DO UPDATE "
+    "INSERT INTO kv(key, type, ivalue, fvalue, svalue) VALUES(?1, 0, ?2, NULL, NULL) ON CONFLICT(key) DO "
+    "UPDATE "
     "SET type = excluded.type, ivalue = excluded.ivalue, fvalue = excluded.fvalue, svalue = excluded.svalue",
-    "INSERT INTO kv(key, type, ivalue, fvalue, svalue) VALUES(?1, 1, NULL, ?2, NULL) ON CONFLICT(key) DO UPDATE "
+    "INSERT INTO kv(key, type, ivalue, fvalue, svalue) VALUES(?1, 1, NULL, ?2, NULL) ON CONFLICT(key) DO "
+    "UPDATE "
     "SET type = excluded.type, ivalue = excluded.ivalue, fvalue = excluded.fvalue, svalue = excluded.svalue",
-    "INSERT INTO kv(key, type, ivalue, fvalue, svalue) VALUES(?1, 2, NULL, NULL, ?2) ON CONFLICT(key) DO UPDATE "
+    "INSERT INTO kv(key, type, ivalue, fvalue, svalue) VALUES(?1, 2, NULL, NULL, ?2) ON CONFLICT(key) DO "
+    "UPDATE "
     "SET type = excluded.type, ivalue = excluded.ivalue, fvalue = excluded.fvalue, svalue = excluded.svalue",
     "DELETE FROM kv WHERE key = ?1",
     "DELETE FROM kv",
@@ -52,11 +55,14 @@ constexpr const char* kSql[] = {
 };
 
 // sqlite3_bind_text reads a null pointer as SQL NULL, which an empty std::string_view may carry.
-const char* TextOf(std::string_view text) { return text.data() ? text.data() : ""; }
+const char* TextOf(std::string_view text) {
+    return text.data() ? text.data() : "";
+}
 
 std::string ColumnText(sqlite3_stmt* statement, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, column))) : std::string();
+    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, column)))
+                : std::string();
 }
 
 // SQLite stores a NaN as NULL; a float column that reads NULL was one.
@@ -88,7 +94,7 @@ std::string LocalStamp() {
     return text;
 }
 
-std::filesystem::path WithSuffix(const std::filesystem::path& file, const char* suffix) {
+std::filesystem::path WithSuffix(const std::filesystem::path& file, std::string_view suffix) {
     std::filesystem::path result = file;
     result += suffix;
     return result;
@@ -110,19 +116,26 @@ bool TakenWithCompanions(const std::filesystem::path& file) {
     std::error_code ec;
     if (std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return true;
     for (const char* suffix : kCompanions)
-        if (std::filesystem::exists(std::filesystem::symlink_status(WithSuffix(file, suffix), ec))) return true;
+        if (std::filesystem::exists(std::filesystem::symlink_status(WithSuffix(file, suffix), ec)))
+            return true;
     return false;
 }
 
 // Renames the file and its companions so that the fresh database cannot replay their pages.
 std::filesystem::path MoveAside(const std::filesystem::path& file) {
-    const std::filesystem::path base = WithSuffix(file, (".corrupt-" + LocalStamp()).c_str());
+    std::filesystem::path base = WithSuffix(file, ".corrupt-");
+    base += LocalStamp();
     std::filesystem::path aside = base;
-    for (int n = 2; TakenWithCompanions(aside); ++n) aside = WithSuffix(base, ("-" + std::to_string(n)).c_str());
+    for (int n = 2; TakenWithCompanions(aside); ++n) {
+        aside = WithSuffix(base, "-");
+        aside += std::to_string(n);
+    }
 
     std::error_code ec;
     std::filesystem::rename(file, aside, ec);
-    if (ec) throw std::runtime_error("cannot move " + file.string() + " aside to " + aside.string() + ": " + ec.message());
+    if (ec)
+        throw std::runtime_error("cannot move " + file.string() + " aside to " + aside.string() + ": " +
+                                 ec.message());
     for (const char* suffix : kCompanions) {
         const std::filesystem::path from = WithSuffix(file, suffix);
         if (!std::filesystem::exists(std::filesystem::symlink_status(from, ec))) continue;
@@ -139,7 +152,9 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const std::filesy
     std::error_code ec;
     if (dbFile.has_parent_path()) {
         std::filesystem::create_directories(dbFile.parent_path(), ec);
-        if (ec) throw std::runtime_error("Cannot create the folder for the save file " + where + ": " + ec.message());
+        if (ec)
+            throw std::runtime_error("Cannot create the folder for the save file " + where + ": " +
+                                     ec.message());
     }
 
     std::unique_ptr<SqliteKeyValueStore> store(new SqliteKeyValueStore(dbFile));
@@ -156,8 +171,8 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const std::filesy
     } catch (const std::runtime_error& e) {
         throw std::runtime_error("The save file " + where + " is unusable (" + problem + ") and " + e.what());
     }
-    Log::Warning("SqliteKeyValueStore: " + where + " is unusable (" + problem + "); moved it to " + aside.string() +
-                 " and started a fresh save");
+    Log::Warning("SqliteKeyValueStore: " + where + " is unusable (" + problem + "); moved it to " +
+                 aside.string() + " and started a fresh save");
 
     result = store->TryOpen(problem);
     if (result != OpenResult::Ok) {
@@ -169,7 +184,9 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const std::filesy
 
 SqliteKeyValueStore::SqliteKeyValueStore(std::filesystem::path path) : path_(std::move(path)) {}
 
-SqliteKeyValueStore::~SqliteKeyValueStore() { Close(); }
+SqliteKeyValueStore::~SqliteKeyValueStore() {
+    Close();
+}
 
 void SqliteKeyValueStore::Close() {
     for (sqlite3_stmt*& statement : statements_) {
@@ -185,8 +202,9 @@ SqliteKeyValueStore::OpenResult SqliteKeyValueStore::TryOpen(std::string& proble
         problem = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         // A lock held by another process says nothing about the file being damaged.
         int primary = rc & 0xff;
-        return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM ? OpenResult::Busy
-                                                                                               : OpenResult::Unusable;
+        return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM
+                   ? OpenResult::Busy
+                   : OpenResult::Unusable;
     };
 
     // SQLite would drop a -wal beside a file that is no database; look at the header first.
@@ -212,12 +230,13 @@ SqliteKeyValueStore::OpenResult SqliteKeyValueStore::TryOpen(std::string& proble
     std::string mode;
     if ((rc = Run(db_, "PRAGMA journal_mode = WAL", &mode)) != SQLITE_OK) return fail(rc);
     // Some file systems cannot share memory for WAL; the old journal still keeps the data safe.
-    if (mode != "wal") Log::Warning("SqliteKeyValueStore: " + path_.string() + " runs in journal mode " + mode);
+    if (mode != "wal")
+        Log::Warning("SqliteKeyValueStore: " + path_.string() + " runs in journal mode " + mode);
     if ((rc = Run(db_, "PRAGMA synchronous = NORMAL", nullptr)) != SQLITE_OK) return fail(rc);
 
     std::string tableCount;
-    if ((rc = Run(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'kv'", &tableCount)) !=
-        SQLITE_OK)
+    if ((rc = Run(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'kv'",
+                  &tableCount)) != SQLITE_OK)
         return fail(rc);
     if (tableCount == "0") {
         std::string objectCount;
@@ -229,7 +248,8 @@ SqliteKeyValueStore::OpenResult SqliteKeyValueStore::TryOpen(std::string& proble
         if ((rc = Run(db_, kCreateTable)) != SQLITE_OK) return fail(rc);
     } else {
         sqlite3_stmt* info = nullptr;
-        if ((rc = sqlite3_prepare_v2(db_, "PRAGMA table_info(kv)", -1, &info, nullptr)) != SQLITE_OK) return fail(rc);
+        if ((rc = sqlite3_prepare_v2(db_, "PRAGMA table_info(kv)", -1, &info, nullptr)) != SQLITE_OK)
+            return fail(rc);
         size_t matching = 0;
         bool same = true;
         while (sqlite3_step(info) == SQLITE_ROW) {
@@ -271,8 +291,9 @@ void SqliteKeyValueStore::Finish(sqlite3_stmt* statement, int rc, const char* ac
     }
     if (failing_) return;
     failing_ = true;
-    Log::Error("SqliteKeyValueStore: " + std::string(action) + " '" + std::string(key) + "' in " + path_.string() +
-               " failed: " + sqlite3_errmsg(db_) + " (later failures are not logged until one succeeds)");
+    Log::Error("SqliteKeyValueStore: " + std::string(action) + " '" + std::string(key) + "' in " +
+               path_.string() + " failed: " + sqlite3_errmsg(db_) +
+               " (later failures are not logged until one succeeds)");
 }
 
 bool SqliteKeyValueStore::HasKey(std::string_view key) {

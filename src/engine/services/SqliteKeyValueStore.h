@@ -16,7 +16,7 @@ namespace pp {
 // committed transaction, so quitting at any moment keeps everything set before. Used from one
 // thread only.
 class SqliteKeyValueStore final : public KeyValueStore {
-public:
+  public:
     // Opens or creates the database, creating missing folders. A file that is not a usable save
     // (cannot be opened, not a database, damaged, foreign tables) is renamed aside, never
     // deleted, and a fresh one is made in its place. Throws std::runtime_error only when not even
@@ -42,7 +42,7 @@ public:
     void DeleteAll() override;
     std::vector<Entry> All() override;
 
-private:
+  private:
     enum Statement {
         kHas,
         kGetInt,

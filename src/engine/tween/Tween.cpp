@@ -6,7 +6,8 @@
 
 namespace pp {
 
-Tween::Tween(Starter starter, float duration, const Transform* target, std::weak_ptr<bool> life, bool watchLife)
+Tween::Tween(Starter starter, float duration, const Transform* target, std::weak_ptr<bool> life,
+             bool watchLife)
     : starter_(std::move(starter)),
       duration_(std::max(duration, 0.0f)),
       target_(target),

@@ -16,7 +16,7 @@ class Transform;
 // same stepping, looping and callbacks serve positions, rotations, scales and
 // plain values alike.
 class Tween {
-public:
+  public:
     // Writes the value for eased progress p (0 = start, 1 = end; OutBack
     // goes past 1).
     using Applier = std::function<void(float p)>;
@@ -52,7 +52,7 @@ public:
     // OnComplete once. Nothing happens to a tween that has already ended.
     void Finish(bool complete);
 
-private:
+  private:
     void Start();
     // Progress before easing at the very end: 0 when the last loop is a Yoyo
     // leg back to the start.

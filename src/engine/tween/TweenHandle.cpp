@@ -46,6 +46,8 @@ void TweenHandle::Kill(bool complete) {
     if (auto t = tween_.lock()) t->Finish(complete);
 }
 
-bool TweenHandle::IsActive() const { return Live() != nullptr; }
+bool TweenHandle::IsActive() const {
+    return Live() != nullptr;
+}
 
 }  // namespace pp

@@ -15,7 +15,7 @@ class Tween;
 // around and used without checking. Setters return a copy of the handle for
 // chaining, e.g. Tweens::Move(t, p, 1).SetEase(Ease::OutBack).SetDelay(0.5f).
 class TweenHandle {
-public:
+  public:
     TweenHandle() = default;
     explicit TweenHandle(std::weak_ptr<Tween> tween) : tween_(std::move(tween)) {}
 
@@ -39,7 +39,7 @@ public:
     void Kill(bool complete = false);
     bool IsActive() const;
 
-private:
+  private:
     std::shared_ptr<Tween> Live() const;
 
     std::weak_ptr<Tween> tween_;

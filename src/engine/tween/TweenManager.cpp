@@ -46,7 +46,8 @@ void TweenManager::KillAll() {
 }
 
 size_t TweenManager::ActiveCount() const {
-    return static_cast<size_t>(std::count_if(tweens_.begin(), tweens_.end(), [](const auto& t) { return t->Alive(); }));
+    return static_cast<size_t>(
+        std::count_if(tweens_.begin(), tweens_.end(), [](const auto& t) { return t->Alive(); }));
 }
 
 void TweenManager::DropEnded() {

@@ -16,7 +16,7 @@ class Tween;
 // next Update; ended tweens are dropped after the pass, so callbacks may add,
 // kill and chain freely.
 class TweenManager {
-public:
+  public:
     TweenManager();
     TweenManager(const TweenManager&) = delete;
     TweenManager& operator=(const TweenManager&) = delete;
@@ -36,7 +36,7 @@ public:
 
     size_t ActiveCount() const;
 
-private:
+  private:
     void DropEnded();
 
     std::vector<std::shared_ptr<Tween>> tweens_;

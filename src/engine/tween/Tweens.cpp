@@ -19,8 +19,12 @@ namespace pp {
 namespace {
 
 // a*(1-p) + b*p rather than a + (b-a)*p: exact at both ends.
-float Lerp(float a, float b, float p) { return a * (1.0f - p) + b * p; }
-glm::vec3 Lerp(const glm::vec3& a, const glm::vec3& b, float p) { return a * (1.0f - p) + b * p; }
+float Lerp(float a, float b, float p) {
+    return a * (1.0f - p) + b * p;
+}
+glm::vec3 Lerp(const glm::vec3& a, const glm::vec3& b, float p) {
+    return a * (1.0f - p) + b * p;
+}
 
 TweenManager* Manager() {
     World* world = World::Current();
@@ -148,7 +152,8 @@ TweenHandle Tweens::Float(float from, float to, float duration, std::function<vo
         return [from, to, setter = std::move(setter)](float p) { setter(Lerp(from, to, p)); };
     };
     std::weak_ptr<bool> life = owner ? std::weak_ptr<bool>(owner->LifeToken()) : std::weak_ptr<bool>();
-    return manager->Add(std::make_shared<Tween>(std::move(starter), duration, nullptr, std::move(life), owner != nullptr));
+    return manager->Add(
+        std::make_shared<Tween>(std::move(starter), duration, nullptr, std::move(life), owner != nullptr));
 }
 
 void Tweens::Kill(Transform& t, bool complete) {

@@ -17,7 +17,7 @@ class Transform;
 // silently if its object is destroyed first. Without a current World
 // nothing starts and the handle is already dead.
 class Tweens {
-public:
+  public:
     Tweens() = delete;
 
     // World position / local position.

@@ -20,6 +20,13 @@ void EconomyController::OnCreate() {
     startPricePowerUpgrade = DVR::ECO_INITIAL_POWER_UPGRADE();
     moneyFromTrashValue = DVR::ECO_TRASH_VALUE();
     entryPriceKidTicket = DVR::ECO_ENTRY_PRICE();
+    // One line per load, so a tuning run shows which prices it played with.
+    Log::Info("Economy: pool prices " + std::to_string(priceToUnlockPoolTwo) + ", " +
+              std::to_string(priceToUnlockPoolThree) + ", " + std::to_string(priceToUnlockPoolFour) +
+              "; money bags " + std::to_string(RVMoneySuitcasePoolTwo) + ", " +
+              std::to_string(RVMoneySuitcasePoolThree) + "; upgrades from " + std::to_string(startPriceLengthUpgrade) +
+              " (length), " + std::to_string(startPricePowerUpgrade) + " (power); " +
+              std::to_string(moneyFromTrashValue) + " money per bag; ticket " + std::to_string(entryPriceKidTicket));
 }
 
 void EconomyController::OnDestroy() {

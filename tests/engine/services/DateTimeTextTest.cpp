@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "engine/services/Clock.h"
@@ -15,7 +16,7 @@ using namespace std::chrono;
 
 // A zone with daylight saving time, so that a wrong tm_isdst or a UTC mix-up shows.
 class LocalTime : public testing::Test {
-protected:
+  protected:
     LocalTime() {
         if (const char* tz = std::getenv("TZ")) saved_ = tz;
         setenv("TZ", "Europe/Berlin", 1);
@@ -29,16 +30,20 @@ protected:
         tzset();
     }
 
-    static DateTime Utc(year_month_day date, hours h, minutes m, seconds s) { return sys_days(date) + h + m + s; }
+    static DateTime Utc(year_month_day date, hours h, minutes m, seconds s) {
+        return sys_days(date) + h + m + s;
+    }
 
-private:
+  private:
     std::optional<std::string> saved_;
 };
 
 TEST_F(LocalTime, FormatsLocalTimeCuttingOffFractions) {
-    EXPECT_EQ(FormatLocalDateTime(Utc(2026y / December / 23, 14h, 13min, 31s) + 999ms), "2026-12-23 15:13:31");
+    EXPECT_EQ(FormatLocalDateTime(Utc(2026y / December / 23, 14h, 13min, 31s) + 999ms),
+              "2026-12-23 15:13:31");
     EXPECT_EQ(FormatLocalDateTime(Utc(2026y / July / 1, 22h, 30min, 0s)), "2026-07-02 00:30:00");
-    EXPECT_EQ(FormatLocalDateTime(Utc(1969y / December / 31, 22h, 59min, 59s) + 500ms), "1969-12-31 23:59:59");
+    EXPECT_EQ(FormatLocalDateTime(Utc(1969y / December / 31, 22h, 59min, 59s) + 500ms),
+              "1969-12-31 23:59:59");
 }
 
 TEST_F(LocalTime, ParsesWhatItFormatsInWinterAndSummer) {
@@ -64,6 +69,10 @@ struct Garbage {
     bool isoToo;  // also refused by ParseIsoDateTime, which otherwise takes it
 };
 
+void PrintTo(const Garbage& k, std::ostream* os) {
+    *os << '"' << k.text << '"';
+}
+
 class LocalTimeGarbage : public LocalTime, public testing::WithParamInterface<Garbage> {};
 
 TEST_P(LocalTimeGarbage, IsRefusedByTheLocalParser) {
@@ -71,20 +80,18 @@ TEST_P(LocalTimeGarbage, IsRefusedByTheLocalParser) {
     EXPECT_EQ(ParseIsoDateTime(GetParam().text).has_value(), !GetParam().isoToo);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, LocalTimeGarbage,
-                         testing::Values(Garbage{"", true}, Garbage{"yesterday", true},
-                                         Garbage{"2026-12-23", true}, Garbage{"2026-12-23 15:13", true},
-                                         Garbage{"2026-13-01 00:00:00", true}, Garbage{"2026-00-10 00:00:00", true},
-                                         Garbage{"2026-02-29 00:00:00", true}, Garbage{"2026-04-31 00:00:00", true},
-                                         Garbage{"2026-12-00 00:00:00", true}, Garbage{"2026-12-23 24:00:00", true},
-                                         Garbage{"2026-12-23 23:60:00", true}, Garbage{"2026-12-23 23:59:60", true},
-                                         Garbage{"2026/12/23 15:13:31", true}, Garbage{"2026-1-023 15:13:31", true},
-                                         Garbage{"2026-12-23 15:13:3x", true}, Garbage{"2026-12-23 15:13:31 ", true},
-                                         Garbage{"2026-12-23 15:13:31.", true},
-                                         Garbage{"2026-12-23 15:13:31.1234567890", true},
-                                         Garbage{"2026-12-23 15:13:31Z", true},
-                                         Garbage{"2026-12-23T15:13:31", false},
-                                         Garbage{"2026-12-23 15:13:31.5", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LocalTimeGarbage,
+    testing::Values(Garbage{"", true}, Garbage{"yesterday", true}, Garbage{"2026-12-23", true},
+                    Garbage{"2026-12-23 15:13", true}, Garbage{"2026-13-01 00:00:00", true},
+                    Garbage{"2026-00-10 00:00:00", true}, Garbage{"2026-02-29 00:00:00", true},
+                    Garbage{"2026-04-31 00:00:00", true}, Garbage{"2026-12-00 00:00:00", true},
+                    Garbage{"2026-12-23 24:00:00", true}, Garbage{"2026-12-23 23:60:00", true},
+                    Garbage{"2026-12-23 23:59:60", true}, Garbage{"2026/12/23 15:13:31", true},
+                    Garbage{"2026-1-023 15:13:31", true}, Garbage{"2026-12-23 15:13:3x", true},
+                    Garbage{"2026-12-23 15:13:31 ", true}, Garbage{"2026-12-23 15:13:31.", true},
+                    Garbage{"2026-12-23 15:13:31.1234567890", true}, Garbage{"2026-12-23 15:13:31Z", true},
+                    Garbage{"2026-12-23T15:13:31", false}, Garbage{"2026-12-23 15:13:31.5", false}));
 
 TEST(Clocks, ManualClockMovesOnlyWhenToldAndSimulatedClockFollowsItsSeconds) {
     const DateTime start = sys_days(2026y / December / 23) + 8h;

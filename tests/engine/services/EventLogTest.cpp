@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <sstream>
 #include <vector>
 
@@ -19,7 +20,7 @@ std::vector<std::string> Lines(const std::filesystem::path& file) {
 }
 
 class EventLogTest : public testing::Test {
-protected:
+  protected:
     test::TempDir dir;
     std::filesystem::path file = dir / "logs" / "events.jsonl";
     double now = 12.5;
@@ -32,9 +33,10 @@ TEST_F(EventLogTest, PutsTheTimeFirstKeepsKeyOrderAndFlushesEachLine) {
     log.Write({{"zeta", 1}, {"t", 99}, {"alpha", "a"}});  // a "t" of the caller's own gives way
 
     // Read while the log is still open: nothing may wait in a buffer.
-    EXPECT_EQ(Lines(file), (std::vector<std::string>{
-                               R"({"t":12.5,"kind":"ad","type":"interstitial","placement":"Enter Vacuum","shown":true})",
-                               R"({"t":13.0,"zeta":1,"alpha":"a"})"}));
+    EXPECT_EQ(Lines(file),
+              (std::vector<std::string>{
+                  R"({"t":12.5,"kind":"ad","type":"interstitial","placement":"Enter Vacuum","shown":true})",
+                  R"({"t":13.0,"zeta":1,"alpha":"a"})"}));
 }
 
 TEST_F(EventLogTest, AppendsToAnExistingFile) {
@@ -43,7 +45,8 @@ TEST_F(EventLogTest, AppendsToAnExistingFile) {
         EventLog second(file, [] { return 1.0; });
         second.Write({{"kind", "second"}});
     }
-    EXPECT_EQ(Lines(file), (std::vector<std::string>{R"({"t":12.5,"kind":"first"})", R"({"t":1.0,"kind":"second"})"}));
+    EXPECT_EQ(Lines(file),
+              (std::vector<std::string>{R"({"t":12.5,"kind":"first"})", R"({"t":1.0,"kind":"second"})"}));
 }
 
 TEST(EventLog, AFileThatCannotBeOpenedIsLoggedAndWritesAreDropped) {
@@ -63,6 +66,10 @@ struct AnalyticsCase {
     std::function<void(AnalyticsService&)> send;
     const char* line;
 };
+
+void PrintTo(const AnalyticsCase& k, std::ostream* os) {
+    *os << k.name;
+}
 
 class JsonLinesAnalyticsLine : public EventLogTest, public testing::WithParamInterface<AnalyticsCase> {};
 
@@ -85,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
                       R"({"t":12.5,"kind":"design","name":"Volume","value":0.1})"},
         AnalyticsCase{"Start", [](AnalyticsService& a) { a.Progression(S::Start, "Level1", std::nullopt); },
                       R"({"t":12.5,"kind":"progression","status":"start","name":"Level1"})"},
-        AnalyticsCase{"CompleteWithScore", [](AnalyticsService& a) { a.Progression(S::Complete, "Level1", 3); },
+        AnalyticsCase{"CompleteWithScore",
+                      [](AnalyticsService& a) { a.Progression(S::Complete, "Level1", 3); },
                       R"({"t":12.5,"kind":"progression","status":"complete","name":"Level1","score":3})"},
         AnalyticsCase{"FailWithZeroScore", [](AnalyticsService& a) { a.Progression(S::Fail, "Level2", 0); },
                       R"({"t":12.5,"kind":"progression","status":"fail","name":"Level2","score":0})"}),

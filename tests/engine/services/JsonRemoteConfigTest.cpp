@@ -4,6 +4,7 @@
 #include <chrono>
 #include <future>
 #include <limits>
+#include <ostream>
 #include <thread>
 
 #include "engine/services/JsonRemoteConfig.h"
@@ -16,7 +17,7 @@ namespace {
 using namespace std::chrono_literals;
 
 class JsonRemoteConfigFile : public testing::Test {
-protected:
+  protected:
     JsonRemoteConfigFile() { Log::SetQuiet(true); }
     ~JsonRemoteConfigFile() override { Log::SetQuiet(false); }
 
@@ -55,12 +56,17 @@ TEST_F(JsonRemoteConfigFile, WithoutAnySourceEveryReadAnswersItsDefaultQuietly) 
 
 struct WrongType {
     const char* name;
-    const char* json;  // the value under the key
-    bool asBool;       // read with GetBool rather than GetInt
-    const char* found; // what the log line says was found
+    const char* json;   // the value under the key
+    bool asBool;        // read with GetBool rather than GetInt
+    const char* found;  // what the log line says was found
 };
 
-class JsonRemoteConfigWrongType : public JsonRemoteConfigFile, public testing::WithParamInterface<WrongType> {};
+void PrintTo(const WrongType& k, std::ostream* os) {
+    *os << k.name;
+}
+
+class JsonRemoteConfigWrongType : public JsonRemoteConfigFile,
+                                  public testing::WithParamInterface<WrongType> {};
 
 TEST_P(JsonRemoteConfigWrongType, AnswersTheDefaultAndLogsOnceNamingKeyAndFind) {
     const WrongType& c = GetParam();
@@ -97,6 +103,10 @@ struct BadSource {
     const char* problem;
 };
 
+void PrintTo(const BadSource& k, std::ostream* os) {
+    *os << k.name;
+}
+
 class JsonRemoteConfigBadFile : public JsonRemoteConfigFile, public testing::WithParamInterface<BadSource> {};
 
 TEST_P(JsonRemoteConfigBadFile, LeavesAllDefaultsAndLogsOneLineNamingTheFileAndProblem) {
@@ -115,12 +125,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, JsonRemoteConfigBadFile,
                                          BadSource{"Array", R"([1, 2])", "holds a array"},
                                          BadSource{"Empty", "", "not valid JSON"},
                                          BadSource{"Missing", nullptr, "cannot read"}),
-                         [](const testing::TestParamInfo<BadSource>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<BadSource>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A local server whose /late answer waits until the test lets it go, and whose /slow answer
 // waits until the test ends.
 class JsonRemoteConfigHttp : public testing::Test {
-protected:
+  protected:
     JsonRemoteConfigHttp() {
         Log::SetQuiet(true);
         server.Get("/config", [](const httplib::Request&, httplib::Response& res) {
@@ -166,7 +178,9 @@ protected:
         } catch (const std::future_error&) {
         }
     }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port) + path;
+    }
 
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
@@ -213,7 +227,12 @@ struct FailedFetch {
     const char* problem;
 };
 
-class JsonRemoteConfigFailedFetch : public JsonRemoteConfigHttp, public testing::WithParamInterface<FailedFetch> {};
+void PrintTo(const FailedFetch& k, std::ostream* os) {
+    *os << k.name;
+}
+
+class JsonRemoteConfigFailedFetch : public JsonRemoteConfigHttp,
+                                    public testing::WithParamInterface<FailedFetch> {};
 
 TEST_P(JsonRemoteConfigFailedFetch, LeavesAllDefaultsAndLogsOneLineNamingTheUrlAndProblem) {
     const FailedFetch& c = GetParam();

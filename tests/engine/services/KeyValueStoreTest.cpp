@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <ostream>
 
 #include "engine/services/MemoryKeyValueStore.h"
 #include "engine/services/SqliteKeyValueStore.h"
@@ -20,8 +21,12 @@ struct StoreKind {
     std::function<std::unique_ptr<KeyValueStore>(const test::TempDir&)> make;
 };
 
+void PrintTo(const StoreKind& k, std::ostream* os) {
+    *os << k.name;
+}
+
 class KeyValueStoreContract : public testing::TestWithParam<StoreKind> {
-protected:
+  protected:
     test::TempDir dir;
     std::unique_ptr<KeyValueStore> store = GetParam().make(dir);
 };
@@ -97,7 +102,8 @@ TEST_P(KeyValueStoreContract, AllListsEntriesSortedByKeyAndDeletesRemoveThem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stores, KeyValueStoreContract,
-    testing::Values(StoreKind{"Memory", [](const test::TempDir&) -> std::unique_ptr<KeyValueStore> {
+    testing::Values(StoreKind{"Memory",
+                              [](const test::TempDir&) -> std::unique_ptr<KeyValueStore> {
                                   return std::make_unique<MemoryKeyValueStore>();
                               }},
                     StoreKind{"Sqlite",

@@ -25,9 +25,9 @@ TEST(Log, WritesTimeStampedLinesWithTheirLevelToTheFileAppendingToWhatWasThere) 
     // Flushed per line: readable while the program still runs.
     const std::string text = test::ReadFile(file);
     const std::string stamp = R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\] )";
-    EXPECT_TRUE(std::regex_match(text, std::regex("earlier run\n" + stamp + R"(\[info\] pool opened\n)" + stamp +
-                                                  R"(\[warning\] water is cold\n)" + stamp +
-                                                  R"(\[error\] pump broke\n)")))
+    EXPECT_TRUE(std::regex_match(
+        text, std::regex("earlier run\n" + stamp + R"(\[info\] pool opened\n)" + stamp +
+                         R"(\[warning\] water is cold\n)" + stamp + R"(\[error\] pump broke\n)")))
         << text;
 }
 
@@ -48,7 +48,8 @@ TEST(Log, QuietSilencesStandardErrorButNotTheSinks) {
 TEST(Log, SinksGetTheLevelAndTextUntilRemovedAndMayRemoveThemselvesWhileCalled) {
     Log::SetQuiet(true);
     std::vector<std::pair<Log::Level, std::string>> seen;
-    const int id = Log::AddSink([&](Log::Level level, std::string_view text) { seen.emplace_back(level, text); });
+    const int id =
+        Log::AddSink([&](Log::Level level, std::string_view text) { seen.emplace_back(level, text); });
     int selfRemoving = 0;
     int calls = 0;
     selfRemoving = Log::AddSink([&](Log::Level, std::string_view) {
@@ -64,7 +65,7 @@ TEST(Log, SinksGetTheLevelAndTextUntilRemovedAndMayRemoveThemselvesWhileCalled) 
     Log::SetQuiet(false);
 
     EXPECT_EQ(seen, (std::vector<std::pair<Log::Level, std::string>>{{Log::Level::Info, "one"},
-                                                                      {Log::Level::Error, "two"}}));
+                                                                     {Log::Level::Error, "two"}}));
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(capture.Lines(), (std::vector<std::string>{"one", "two", "three"}));
     EXPECT_EQ(capture.Count(Log::Level::Error, "t"), 1u);
@@ -77,7 +78,8 @@ TEST(Log, KeepsEveryLineWhenManyThreadsLogAtOnce) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([t] {
-            for (int i = 0; i < 200; ++i) Log::Info("thread " + std::to_string(t) + " line " + std::to_string(i));
+            for (int i = 0; i < 200; ++i)
+                Log::Info("thread " + std::to_string(t) + " line " + std::to_string(i));
         });
     for (std::thread& thread : threads) thread.join();
     Log::SetQuiet(false);

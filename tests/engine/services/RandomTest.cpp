@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <ostream>
 #include <vector>
 
 #include "engine/services/Random.h"
@@ -31,6 +32,10 @@ struct IntRange {
     int max;
 };
 
+void PrintTo(const IntRange& k, std::ostream* os) {
+    *os << "[" << k.min << ", " << k.max << ")";
+}
+
 class RandomIntRange : public testing::TestWithParam<IntRange> {};
 
 TEST_P(RandomIntRange, StaysInsideHalfOpenRangeAndReachesBothEnds) {
@@ -56,11 +61,11 @@ TEST_P(RandomIntRange, StaysInsideHalfOpenRangeAndReachesBothEnds) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Ranges, RandomIntRange,
-                         testing::Values(IntRange{0, 1}, IntRange{0, 6}, IntRange{-3, 3}, IntRange{-10, -5},
-                                         IntRange{0, 100},
-                                         IntRange{std::numeric_limits<int>::min(), std::numeric_limits<int>::max()},
-                                         IntRange{-5, std::numeric_limits<int>::max()}));
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, RandomIntRange,
+    testing::Values(IntRange{0, 1}, IntRange{0, 6}, IntRange{-3, 3}, IntRange{-10, -5}, IntRange{0, 100},
+                    IntRange{std::numeric_limits<int>::min(), std::numeric_limits<int>::max()},
+                    IntRange{-5, std::numeric_limits<int>::max()}));
 
 TEST(Random, AnEmptyOrReversedIntRangeAnswersItsMinimum) {
     EXPECT_EQ(Random::Range(5, 5), 5);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <sstream>
 #include <vector>
 
@@ -15,10 +16,12 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 
 // Frames of 1/60 s until a duration has passed, counted from the frame that started it.
-int Frames(double seconds) { return static_cast<int>(std::lround(seconds * 60.0)); }
+int Frames(double seconds) {
+    return static_cast<int>(std::lround(seconds * 60.0));
+}
 
 class ScriptedAds : public testing::Test {
-protected:
+  protected:
     void Start(AdMode mode) {
         ads = std::make_unique<ScriptedAdService>(mode, &events);
         auto record = [this](const char* name) {
@@ -62,6 +65,10 @@ struct RewardedCase {
     std::vector<std::string> expected;  // event@frame for the placement "Revive"
 };
 
+void PrintTo(const RewardedCase& k, std::ostream* os) {
+    *os << k.name;
+}
+
 class ScriptedAdsRewarded : public ScriptedAds, public testing::WithParamInterface<RewardedCase> {};
 
 TEST_P(ScriptedAdsRewarded, EndsTheScriptedWayFromUpdateOnly) {
@@ -72,20 +79,23 @@ TEST_P(ScriptedAdsRewarded, EndsTheScriptedWayFromUpdateOnly) {
     EXPECT_TRUE(fired.empty());  // never from inside the request
     RunFrames(Frames(8.0));
     EXPECT_EQ(fired, c.expected);
-    EXPECT_EQ(EventLines(), std::vector<std::string>{std::string(R"({"t":1.5,"kind":"ad","type":"rewarded",)") +
-                                                     R"("placement":"Revive","shown":)" +
-                                                     (c.ready ? "true}" : "false}")});
+    EXPECT_EQ(EventLines(),
+              std::vector<std::string>{std::string(R"({"t":1.5,"kind":"ad","type":"rewarded",)") +
+                                       R"("placement":"Revive","shown":)" + (c.ready ? "true}" : "false}")});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, ScriptedAdsRewarded,
-    testing::Values(
-        RewardedCase{"Watch", AdMode::Watch, true,
-                     {"started:Revive@1", "rewarded:Revive@" + std::to_string(1 + Frames(5.0)),
-                      "closed:Revive@" + std::to_string(1 + Frames(5.0))}},
-        RewardedCase{"Close", AdMode::Close, true,
-                     {"started:Revive@1", "closed:Revive@" + std::to_string(1 + Frames(2.0))}},
-        RewardedCase{"Fail", AdMode::Fail, false, {"failed:Revive@1"}}),
+    testing::Values(RewardedCase{"Watch",
+                                 AdMode::Watch,
+                                 true,
+                                 {"started:Revive@1", "rewarded:Revive@" + std::to_string(1 + Frames(5.0)),
+                                  "closed:Revive@" + std::to_string(1 + Frames(5.0))}},
+                    RewardedCase{"Close",
+                                 AdMode::Close,
+                                 true,
+                                 {"started:Revive@1", "closed:Revive@" + std::to_string(1 + Frames(2.0))}},
+                    RewardedCase{"Fail", AdMode::Fail, false, {"failed:Revive@1"}}),
     [](const testing::TestParamInfo<RewardedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ScriptedAds, InterstitialOpensOnTheNextUpdateAndClosesTwoUnscaledSecondsLater) {
@@ -99,8 +109,9 @@ TEST_F(ScriptedAds, InterstitialOpensOnTheNextUpdateAndClosesTwoUnscaledSecondsL
     EXPECT_EQ(fired.size(), 1u);
     ads->Update(0.001);
     EXPECT_EQ(fired, (std::vector<std::string>{"opened:Enter Vacuum@0", "iclosed:Enter Vacuum@0"}));
-    EXPECT_EQ(EventLines(), std::vector<std::string>{
-                                R"({"t":1.5,"kind":"ad","type":"interstitial","placement":"Enter Vacuum","shown":true})"});
+    EXPECT_EQ(EventLines(),
+              std::vector<std::string>{
+                  R"({"t":1.5,"kind":"ad","type":"interstitial","placement":"Enter Vacuum","shown":true})"});
 }
 
 TEST_F(ScriptedAds, BannerLoadsHalfASecondAfterLoadAndIsVisibleOnlyWhileShown) {
@@ -146,6 +157,10 @@ struct ModeName {
     const char* text;
     std::optional<AdMode> mode;
 };
+
+void PrintTo(const ModeName& k, std::ostream* os) {
+    *os << '"' << k.text << '"';
+}
 
 class ScriptedAdsParse : public testing::TestWithParam<ModeName> {};
 

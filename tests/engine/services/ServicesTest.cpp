@@ -11,7 +11,7 @@ namespace pp {
 namespace {
 
 class ServicesTest : public testing::Test {
-protected:
+  protected:
     ~ServicesTest() override { Services::Reset(); }
 };
 

@@ -12,7 +12,8 @@ TEST(Signal, CallsHandlersInSubscriptionOrderWithTheArguments) {
     Signal<int, const std::string&> signal;
     std::vector<std::string> calls;
     signal.Subscribe([&](int n, const std::string& s) { calls.push_back("a" + std::to_string(n) + s); });
-    const int b = signal.Subscribe([&](int n, const std::string& s) { calls.push_back("b" + std::to_string(n) + s); });
+    const int b =
+        signal.Subscribe([&](int n, const std::string& s) { calls.push_back("b" + std::to_string(n) + s); });
     signal.Emit(1, "x");
     signal.Unsubscribe(b);
     signal.Unsubscribe(b);    // twice is harmless

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <stdexcept>
 #include <vector>
 
@@ -78,6 +79,10 @@ struct BadSave {
     std::function<void(const fs::path& aside)> check;
 };
 
+void PrintTo(const BadSave& k, std::ostream* os) {
+    *os << k.name;
+}
+
 class SqliteKeyValueStoreBadSave : public testing::TestWithParam<BadSave> {};
 
 TEST_P(SqliteKeyValueStoreBadSave, IsMovedAsideIntactAndAFreshSaveWorks) {
@@ -110,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadSave{"DamagedDatabase",
                 [](const fs::path& f) {
                     auto store = SqliteKeyValueStore::Open(f);
-                    for (int i = 0; i < 500; ++i) store->SetString("key" + std::to_string(i), std::string(200, 'v'));
+                    for (int i = 0; i < 500; ++i)
+                        store->SetString("key" + std::to_string(i), std::string(200, 'v'));
                     store.reset();
                     Exec(f, "PRAGMA wal_checkpoint(TRUNCATE)");
                     std::string bytes = test::ReadFile(f);
@@ -119,14 +125,17 @@ INSTANTIATE_TEST_SUITE_P(
                     test::WriteFile(f, bytes);
                 },
                 [](const fs::path& aside) { EXPECT_GT(fs::file_size(aside), 4096u); }},
-        BadSave{"ForeignDatabase", [](const fs::path& f) { Exec(f, "CREATE TABLE scores(id INTEGER, points INTEGER)"); },
+        BadSave{"ForeignDatabase",
+                [](const fs::path& f) { Exec(f, "CREATE TABLE scores(id INTEGER, points INTEGER)"); },
                 [](const fs::path& aside) {
                     sqlite3* db = nullptr;
                     ASSERT_EQ(sqlite3_open(aside.c_str(), &db), SQLITE_OK);
-                    EXPECT_EQ(sqlite3_exec(db, "SELECT points FROM scores", nullptr, nullptr, nullptr), SQLITE_OK);
+                    EXPECT_EQ(sqlite3_exec(db, "SELECT points FROM scores", nullptr, nullptr, nullptr),
+                              SQLITE_OK);
                     sqlite3_close(db);
                 }},
-        BadSave{"OtherColumns", [](const fs::path& f) { Exec(f, "CREATE TABLE kv(key TEXT PRIMARY KEY, value)"); },
+        BadSave{"OtherColumns",
+                [](const fs::path& f) { Exec(f, "CREATE TABLE kv(key TEXT PRIMARY KEY, value)"); },
                 [](const fs::path& aside) { EXPECT_GT(fs::file_size(aside), 0u); }},
         BadSave{"Directory",
                 [](const fs::path& f) {

@@ -26,7 +26,9 @@ struct EaseCase {
     float expected;  // a point that tells this curve from its neighbours
 };
 
-void PrintTo(const EaseCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EaseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EaseCurve : public ::testing::TestWithParam<EaseCase> {};
 
@@ -58,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Tween, EaseCurve,
 // ---- Tweens in a World -----------------------------------------------------
 
 class TweenTest : public ::testing::Test {
-protected:
+  protected:
     World world;
     SceneObject* obj = world.GetScene().CreateObject("x");
     Transform& tr = obj->GetTransform();
@@ -185,16 +187,20 @@ TEST_F(TweenTest, EndlessYoyoKeepsGoingAndNeverCompletes) {
 
 TEST_F(TweenTest, CallbacksRunInOrderAndChainsStartFromTheEnd) {
     std::vector<std::string> log;
-    TweenHandle h = Tweens::Float(0.0f, 1.0f, 0.5f, [&](float v) { log.push_back("set " + std::to_string(v)); })
-                        .SetEase(Ease::Linear)
-                        .OnUpdate([&] { log.push_back("update"); })
-                        .OnComplete([&] { log.push_back("complete"); });
+    TweenHandle h =
+        Tweens::Float(0.0f, 1.0f, 0.5f, [&](float v) { log.push_back("set " + std::to_string(v)); })
+            .SetEase(Ease::Linear)
+            .OnUpdate([&] { log.push_back("update"); })
+            .OnComplete([&] { log.push_back("complete"); });
     Step(0.25f);
     Step(0.25f);
     Step(0.25f);
-    EXPECT_EQ(log, (std::vector<std::string>{"set 0.500000", "update", "set 1.000000", "update", "complete"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"set 0.500000", "update", "set 1.000000", "update", "complete"}));
     // A dead handle ignores everything, OnComplete included.
-    h.SetEase(Ease::OutBack).SetDelay(1).SetLoops(-1).SetUpdate(true).OnComplete([&] { log.push_back("late"); });
+    h.SetEase(Ease::OutBack).SetDelay(1).SetLoops(-1).SetUpdate(true).OnComplete([&] {
+        log.push_back("late");
+    });
     h.Kill(true);
     EXPECT_EQ(log.size(), 5u);
     EXPECT_FALSE(TweenHandle().SetLoops(2).IsActive());
@@ -222,7 +228,9 @@ struct KillCase {
     int expectedCompletes;
 };
 
-void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const KillCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TweenKill : public TweenTest, public ::testing::WithParamInterface<KillCase> {};
 
@@ -277,8 +285,10 @@ TEST_F(TweenTest, KillingATransformLeavesOtherTweensAlone) {
 
 TEST_F(TweenTest, DestroyedTargetEndsSilently) {
     int calls = 0;
-    TweenHandle move = Tweens::Move(tr, {5, 0, 0}, 1.0f).OnUpdate([&] { ++calls; }).OnComplete([&] { ++calls; });
-    TweenHandle value = Tweens::Float(0, 1, 1.0f, [&](float) { ++calls; }, obj)
+    TweenHandle move =
+        Tweens::Move(tr, {5, 0, 0}, 1.0f).OnUpdate([&] { ++calls; }).OnComplete([&] { ++calls; });
+    TweenHandle value = Tweens::Float(
+                            0, 1, 1.0f, [&](float) { ++calls; }, obj)
                             .OnUpdate([&] { ++calls; })
                             .OnComplete([&] { ++calls; });
     TweenHandle unowned = Tweens::Float(0, 1, 1.0f, [](float) {});
@@ -336,7 +346,9 @@ TEST_F(TweenTest, RotateFastTakesTheShortWayBeyond360SpinsLiterally) {
     // 350 -> 10 degrees of yaw: the short way keeps facing roughly +z.
     tr.SetLocalEulerAngles({0, 350, 0});
     float minForwardZ = 1.0f;
-    Tweens::Rotate(tr, {0, 10, 0}, 0.5f).OnUpdate([&] { minForwardZ = std::min(minForwardZ, tr.Forward().z); });
+    Tweens::Rotate(tr, {0, 10, 0}, 0.5f).OnUpdate([&] {
+        minForwardZ = std::min(minForwardZ, tr.Forward().z);
+    });
     world.RunFor(1.0);
     EXPECT_GT(minForwardZ, 0.98f);  // cos(10 deg) = 0.985; the long way would reach -1
     EXPECT_NEAR(tr.EulerAngles().y, 10.0f, 1e-3f);
