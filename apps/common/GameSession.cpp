@@ -56,7 +56,8 @@ GameSession::GameSession(const Settings& settings) : settings_(settings) {
     }
     Services::SetConfig(config_.get());
 
-    const auto eventsFile = settings_.eventsFile.empty() ? settings_.dataDir / "events.jsonl" : settings_.eventsFile;
+    const auto eventsFile =
+        settings_.eventsFile.empty() ? settings_.dataDir / "events.jsonl" : settings_.eventsFile;
     timeSource_ = [] { return Time::realtimeSinceStartup; };
     try {
         events_ = std::make_unique<EventLog>(eventsFile, [this] { return timeSource_(); });
@@ -114,7 +115,8 @@ std::optional<GameSession::StoredValue> GameSession::ParseStoreValue(const std::
         return v;
     }
     if (std::regex_match(value, kFloat)) return std::stof(value);
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') return value.substr(1, value.size() - 2);
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        return value.substr(1, value.size() - 2);
     return std::nullopt;
 }
 

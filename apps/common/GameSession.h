@@ -29,7 +29,7 @@ struct StartupError : std::runtime_error {
 // log, the save, the tunables, the event log, the services and the world
 // with the park layout loaded.
 class GameSession {
-public:
+  public:
     struct Settings {
         std::filesystem::path dataDir;
         std::filesystem::path assetsDir;
@@ -66,7 +66,7 @@ public:
     // The whole store as one JSON object.
     static std::string DumpStore(KeyValueStore& store);
 
-private:
+  private:
     Settings settings_;
     std::function<double()> timeSource_;
     std::unique_ptr<KeyValueStore> store_;

@@ -50,8 +50,9 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
             o.report = true;
             continue;
         }
-        static const char* kWithValue[] = {"--data-dir", "--seconds", "--seed",   "--remote-config", "--events",
-                                           "--ads",      "--set",     "--start-time", "--assets"};
+        static const char* kWithValue[] = {"--data-dir",      "--seconds",    "--seed",
+                                           "--remote-config", "--events",     "--ads",
+                                           "--set",           "--start-time", "--assets"};
         bool known = false;
         for (const char* k : kWithValue) known = known || a == k;
         if (!known) return fail("unknown option " + a);
@@ -70,7 +71,8 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
         } else if (a == "--seed") {
             uint64_t s = 0;
             auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), s);
-            if (ec != std::errc() || end != v->data() + v->size()) return fail("--seed " + *v + ": expected a whole number");
+            if (ec != std::errc() || end != v->data() + v->size())
+                return fail("--seed " + *v + ": expected a whole number");
             o.seed = s;
         } else if (a == "--remote-config") {
             o.remoteConfig = *v;
@@ -85,7 +87,8 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
             if (eq == std::string::npos || eq == 0) return fail("--set " + *v + ": expected KEY=VALUE");
             if (!GameSession::ParseStoreValue(v->substr(eq + 1)))
                 return fail("--set " + *v +
-                            ": the value must be an integer, a float with a decimal point or a text in double quotes");
+                            ": the value must be an integer, a float with a decimal point or a text in "
+                            "double quotes");
             o.sets.emplace_back(v->substr(0, eq), v->substr(eq + 1));
         } else if (a == "--start-time") {
             auto t = ParseIsoDateTime(*v);

@@ -17,7 +17,9 @@
 namespace {
 
 std::atomic<bool> g_stop{false};
-void OnSignal(int) { g_stop = true; }
+void OnSignal(int) {
+    g_stop = true;
+}
 
 constexpr int kFps = 60;
 
@@ -62,7 +64,8 @@ int main(int argc, char** argv) {
         for (long f = 0; f < frames && !g_stop; ++f) {
             const auto t0 = std::chrono::steady_clock::now();
             world.Frame(1.0 / kFps);
-            frameMicros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+            frameMicros.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
         }
         world.Quit();
         Log::Info("simulation ended after " + std::to_string(Time::realtimeSinceStartup) + " s");
@@ -73,14 +76,16 @@ int main(int argc, char** argv) {
             std::sort(sorted.begin(), sorted.end());
             auto pick = [&](double q) {
                 if (sorted.empty()) return 0.0;
-                return sorted[std::min(sorted.size() - 1, static_cast<size_t>(q * static_cast<double>(sorted.size())))];
+                return sorted[std::min(sorted.size() - 1,
+                                       static_cast<size_t>(q * static_cast<double>(sorted.size())))];
             };
             nlohmann::ordered_json r;
             r["simulated_seconds"] = Time::realtimeSinceStartup;
             r["wall_seconds"] =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
             r["frames"] = frameMicros.size();
-            r["frame_us"] = {{"median", pick(0.5)}, {"p99", pick(0.99)}, {"max", sorted.empty() ? 0.0 : sorted.back()}};
+            r["frame_us"] = {
+                {"median", pick(0.5)}, {"p99", pick(0.99)}, {"max", sorted.empty() ? 0.0 : sorted.back()}};
             std::cout << r.dump() << "\n";
         }
     } catch (const StartupError& e) {

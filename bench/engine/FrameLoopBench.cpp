@@ -64,8 +64,8 @@ std::unique_ptr<pp::World> WorldWithRoutines(pp::Routine (*make)()) {
 
 // Shown in seconds with an SI prefix (e.g. "12.3ns"): frame time divided by kCount.
 void PerItem(benchmark::State& state, const char* name) {
-    state.counters[name] =
-        benchmark::Counter(kCount, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters[name] = benchmark::Counter(
+        kCount, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void RunFrames(benchmark::State& state, pp::World& world) {

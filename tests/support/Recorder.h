@@ -16,7 +16,7 @@ inline std::vector<std::string>& Calls() {
 
 // A behaviour that records every lifecycle hook it receives.
 class Recorder : public Behaviour {
-public:
+  public:
     std::string label = "r";
     void OnCreate() override { Calls().push_back(label + ":Create"); }
     void OnStart() override { Calls().push_back(label + ":Start"); }

@@ -25,7 +25,7 @@ namespace pp::test {
 // A world with test doubles for every service and a clock that moves with
 // simulated time, as in the simulator.
 class WorldFixture : public ::testing::Test {
-protected:
+  protected:
     WorldFixture() {
         Services::Reset();
         Log::SetQuiet(true);

@@ -21,7 +21,9 @@ bool Behaviour::IsActiveAndEnabled() const {
     return enabled_ && HasObject() && Object().IsLive() && Object().ActiveInHierarchy();
 }
 
-uint32_t Behaviour::HookMask() const { return Type() ? Type()->hookMask : 0; }
+uint32_t Behaviour::HookMask() const {
+    return Type() ? Type()->hookMask : 0;
+}
 
 void Behaviour::StartRoutine(std::string_view name, Routine routine) {
     if (!HasObject() || !Object().IsLive() || !Object().ActiveInHierarchy()) {

@@ -29,7 +29,7 @@ enum class HookList { Update, LateUpdate, FixedUpdate, Focus, Quit, Count };
 // A component with an enabled flag and the lifecycle hooks. Hooks are
 // public so that the registry can see which ones a class overrides.
 class Behaviour : public Component {
-public:
+  public:
     Behaviour() = default;
     Behaviour(const Behaviour& other) : Component(other), enabled_(other.enabled_) {}
     ~Behaviour() override;
@@ -83,7 +83,7 @@ public:
     uint32_t HookMask() const;
     bool HasStarted() const { return started_; }
 
-private:
+  private:
     friend class Scene;
     bool enabled_ = true;
     // Runtime state, never copied by a clone.

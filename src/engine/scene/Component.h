@@ -12,7 +12,7 @@ struct ComponentType;
 // Something attached to a scene object. Copying a component (for cloning)
 // copies its configured values only: the copy belongs to no object yet.
 class Component {
-public:
+  public:
     Component() = default;
     Component(const Component& other) : type_(other.type_) {}
     Component& operator=(const Component&) = delete;
@@ -30,7 +30,7 @@ public:
     // A Behaviour overrides this; plain components are always enabled.
     virtual bool IsEnabled() const { return true; }
 
-private:
+  private:
     friend class SceneObject;
     friend class Scene;
     friend class LayoutLoader;

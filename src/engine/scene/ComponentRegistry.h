@@ -41,7 +41,7 @@ struct ComponentType {
 // The list a class's RegisterFields fills in, one line a field:
 //     f.Add("vibrationDelay", &GameManager::vibrationDelay, "s");
 class FieldList {
-public:
+  public:
     explicit FieldList(ComponentType& type) : type_(type) {}
 
     template <class B, class M>
@@ -62,7 +62,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     ComponentType& type_;
 };
 
@@ -87,10 +87,12 @@ uint32_t ComputeHookMask() {
 }
 
 template <class T>
-concept HasRegisterFields = requires(FieldList& f) { T::RegisterFields(f); };
+concept HasRegisterFields = requires(FieldList& f) {
+    T::RegisterFields(f);
+};
 
 class ComponentRegistry {
-public:
+  public:
     // The type record of T, made on first use. Classes added only from code
     // (test behaviours) get one too, without a layout name.
     template <class T>
@@ -116,7 +118,7 @@ public:
     static const ComponentType* Find(std::string_view name);
     static std::vector<std::string> Names();
 
-private:
+  private:
     template <class T>
     static ComponentType& Make() {
         auto type = std::make_unique<ComponentType>();

@@ -13,7 +13,9 @@ std::string DescribeJson(const nlohmann::json& j) {
     return s;
 }
 
-Transform* TransformOf(SceneObject* o) { return o ? &o->GetTransform() : nullptr; }
+Transform* TransformOf(SceneObject* o) {
+    return o ? &o->GetTransform() : nullptr;
+}
 
 SceneObject* CloneMap::Map(SceneObject* o) const {
     if (!o) return nullptr;
@@ -31,7 +33,9 @@ void FieldTraits<Transform*>::Remap(Transform*& v, const CloneMap& map) {
     if (v) v = &map.Map(&v->Object())->GetTransform();
 }
 
-std::string MissingComponentText(const std::string& typeName) { return "the object has no " + typeName + " component"; }
+std::string MissingComponentText(const std::string& typeName) {
+    return "the object has no " + typeName + " component";
+}
 
 template <int N>
 void ParseFloats(const nlohmann::json& j, float* out) {
@@ -51,9 +55,12 @@ void ParseColour(const nlohmann::json& j, glm::vec4& out) {
     if (j.is_string()) {
         const std::string s = j.get<std::string>();
         const bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
-                        std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+                        std::all_of(s.begin() + 1, s.end(),
+                                    [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
         if (!ok) throw FieldError("expected a colour \"#rrggbb\" or \"#rrggbbaa\", got " + DescribeJson(j));
-        auto byte = [&](size_t at) { return static_cast<float>(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.0f; };
+        auto byte = [&](size_t at) {
+            return static_cast<float>(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.0f;
+        };
         out = {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
         return;
     }
@@ -71,7 +78,8 @@ void FieldTraits<glm::quat>::Parse(const nlohmann::json& j, FieldContext&, glm::
     out = Transform::EulerToQuat(e);
 }
 
-void ParseObjectReference(const nlohmann::json& j, FieldContext& ctx, std::function<std::string(SceneObject*)> bind) {
+void ParseObjectReference(const nlohmann::json& j, FieldContext& ctx,
+                          std::function<std::string(SceneObject*)> bind) {
     if (j.is_null()) return;
     if (j.is_object()) {
         if (!j.contains("template") || !j["template"].is_string() || j.size() != 1)
@@ -81,7 +89,8 @@ void ParseObjectReference(const nlohmann::json& j, FieldContext& ctx, std::funct
         if (!err.empty()) throw FieldError("template \"" + j["template"].get<std::string>() + "\": " + err);
         return;
     }
-    if (!j.is_string()) throw FieldError("expected a path or {\"template\": \"Name\"}, got " + DescribeJson(j));
+    if (!j.is_string())
+        throw FieldError("expected a path or {\"template\": \"Name\"}, got " + DescribeJson(j));
     ctx.Reference(j.get<std::string>(), std::move(bind));
 }
 

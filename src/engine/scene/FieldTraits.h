@@ -27,7 +27,7 @@ struct FieldError : std::runtime_error {
 
 // What a field parser may ask of the loader.
 class FieldContext {
-public:
+  public:
     virtual ~FieldContext() = default;
     // Resolves a path once every object of the load exists; `bind` receives
     // the object found and returns an error text, or "" when it fits.

@@ -8,11 +8,14 @@ namespace pp {
 
 namespace {
 
-std::string PathInLoad(const SceneObject* o) { return o ? o->Path() : std::string("/"); }
+std::string PathInLoad(const SceneObject* o) {
+    return o ? o->Path() : std::string("/");
+}
 
 }  // namespace
 
-LayoutLoader::LayoutLoader(Scene& scene, std::string sourceName) : scene_(scene), source_(std::move(sourceName)) {}
+LayoutLoader::LayoutLoader(Scene& scene, std::string sourceName)
+    : scene_(scene), source_(std::move(sourceName)) {}
 
 nlohmann::json LayoutLoader::Parse(const std::string& text, const std::string& sourceName) {
     try {
@@ -61,12 +64,13 @@ SceneObject* LayoutLoader::LoadPrototype(const nlohmann::json& objectJson) {
 
 SceneObject* LayoutLoader::BuildObject(const nlohmann::json& j, SceneObject* parent, bool prototype) {
     if (!j.is_object()) Fail(parent, "an object must be a JSON object, got " + DescribeJson(j));
-    static const std::set<std::string> kKeys = {"name",   "tag",        "active",   "position", "rotation",
-                                                "scale",  "components", "children", "template", "set",
-                                                "comment"};
+    static const std::set<std::string> kKeys = {"name",     "tag",   "active",     "position",
+                                                "rotation", "scale", "components", "children",
+                                                "template", "set",   "comment"};
     for (auto it = j.begin(); it != j.end(); ++it) {
         if (!kKeys.count(it.key())) {
-            const std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "?";
+            const std::string name =
+                j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "?";
             Fail(parent, name + ": unknown key \"" + it.key() + "\"");
         }
     }
@@ -153,7 +157,8 @@ SceneObject* LayoutLoader::BuildObject(const nlohmann::json& j, SceneObject* par
 }
 
 void LayoutLoader::ApplyComponent(SceneObject& o, Component& c, const nlohmann::json& fields, bool skipType) {
-    if (!fields.is_object()) Fail(&o, c.TypeName() + ": expected an object of fields, got " + DescribeJson(fields));
+    if (!fields.is_object())
+        Fail(&o, c.TypeName() + ": expected an object of fields, got " + DescribeJson(fields));
     const ComponentType* type = c.Type();
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         if ((skipType && it.key() == "type") || it.key() == "comment") continue;

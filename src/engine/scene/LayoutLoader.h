@@ -34,7 +34,7 @@ struct LayoutError : std::runtime_error {
 // layout (of the template, inside a template file), "Child/Grandchild",
 // ".." and "." from the object that holds the field.
 class LayoutLoader : public FieldContext {
-public:
+  public:
     LayoutLoader(Scene& scene, std::string sourceName);
 
     static nlohmann::json Parse(const std::string& text, const std::string& sourceName);
@@ -48,7 +48,7 @@ public:
     void Reference(const std::string& path, std::function<std::string(SceneObject*)> bind) override;
     SceneObject* Template(const std::string& name) override;
 
-private:
+  private:
     struct PendingRef {
         SceneObject* from;
         std::string where;

@@ -208,7 +208,8 @@ void Scene::RunPendingStarts() {
         Behaviour* b = startQueue_[i];
         if (!b) continue;
         b->startQueued_ = false;
-        if (b->started_ || !b->enabledCalled_) continue;
+        // An object that removed itself at creation (a second singleton) never starts.
+        if (b->started_ || !b->enabledCalled_ || b->Object().markedForDestroy_) continue;
         b->started_ = true;
         b->OnStart();
         if (b->enabledCalled_ && !b->inLists_) AddToLists(*b);
@@ -278,7 +279,8 @@ SceneObject* Scene::Instantiate(const SceneObject& original, SceneObject* parent
     return clone;
 }
 
-SceneObject* Scene::Instantiate(const SceneObject& original, const glm::vec3& position, const glm::quat& rotation) {
+SceneObject* Scene::Instantiate(const SceneObject& original, const glm::vec3& position,
+                                const glm::quat& rotation) {
     return Instantiate(original, nullptr, position, rotation);
 }
 
@@ -308,6 +310,7 @@ SceneObject* Scene::CloneSubtree(const SceneObject& src, SceneObject* parent, Cl
 
 void Scene::Destroy(SceneObject* object, float delay) {
     if (!object || object->destroyed_) return;
+    if (delay <= 0.0f) object->markedForDestroy_ = true;
     pendingDestroys_.push_back({object, nullptr, Time::time + std::max(0.0f, delay), object->lifeToken_});
 }
 
@@ -337,7 +340,8 @@ void Scene::DestroyNow(SceneObject* object) {
             }
             world_->Routines().StopAll(*b);
             world_->Routines().CancelAllInvokes(*b);
-            if (b->startQueued_) std::replace(startQueue_.begin(), startQueue_.end(), b, static_cast<Behaviour*>(nullptr));
+            if (b->startQueued_)
+                std::replace(startQueue_.begin(), startQueue_.end(), b, static_cast<Behaviour*>(nullptr));
         }
     }
     object->transform_.DetachFromParent();
@@ -359,10 +363,12 @@ void Scene::DestroyComponentNow(Component* component) {
         }
         world_->Routines().StopAll(*b);
         world_->Routines().CancelAllInvokes(*b);
-        if (b->startQueued_) std::replace(startQueue_.begin(), startQueue_.end(), b, static_cast<Behaviour*>(nullptr));
+        if (b->startQueued_)
+            std::replace(startQueue_.begin(), startQueue_.end(), b, static_cast<Behaviour*>(nullptr));
     }
     // Looked up again: OnDestroy may have added components.
-    it = std::find_if(o->components_.begin(), o->components_.end(), [&](const auto& c) { return c.get() == component; });
+    it = std::find_if(o->components_.begin(), o->components_.end(),
+                      [&](const auto& c) { return c.get() == component; });
     if (it != o->components_.end()) o->components_.erase(it);
 }
 
@@ -402,9 +408,10 @@ void Scene::DestroyAllExceptKept() {
     for (SceneObject* r : roots) {
         if (!r->keptAcrossLoads_) DestroyNow(r);
     }
-    pendingDestroys_.erase(std::remove_if(pendingDestroys_.begin(), pendingDestroys_.end(),
-                                          [](const PendingDestroy& p) { return p.alive.expired() || p.object->destroyed_; }),
-                           pendingDestroys_.end());
+    pendingDestroys_.erase(
+        std::remove_if(pendingDestroys_.begin(), pendingDestroys_.end(),
+                       [](const PendingDestroy& p) { return p.alive.expired() || p.object->destroyed_; }),
+        pendingDestroys_.end());
     CompactLists();
     std::erase_if(objects_, [](const auto& o) { return o->destroyed_; });
     destroyDirty_ = false;
@@ -430,14 +437,18 @@ void Scene::BuildLayout() {
     loader.LoadScene(LayoutLoader::Parse(layoutJson_, layoutName_));
 }
 
-void Scene::Reload() { reloadPending_ = true; }
+void Scene::Reload() {
+    reloadPending_ = true;
+}
 
 void Scene::SetTemplateFolder(const std::filesystem::path& folder) {
     templateFolder_ = folder;
     templatesIndexed_ = false;
 }
 
-void Scene::AddTemplateSource(const std::string& name, const std::string& json) { templateSources_[name] = json; }
+void Scene::AddTemplateSource(const std::string& name, const std::string& json) {
+    templateSources_[name] = json;
+}
 
 void Scene::IndexTemplates() {
     templatesIndexed_ = true;
@@ -453,7 +464,8 @@ void Scene::IndexTemplates() {
         ss << in.rdbuf();
         const nlohmann::json doc = LayoutLoader::Parse(ss.str(), f.string());
         if (doc.is_object() && doc.contains("templates")) {
-            if (!doc["templates"].is_array()) throw LayoutError(f.string() + ": \"templates\" must be a list");
+            if (!doc["templates"].is_array())
+                throw LayoutError(f.string() + ": \"templates\" must be a list");
             for (const auto& t : doc["templates"]) {
                 if (!t.is_object() || !t.contains("name") || !t["name"].is_string())
                     throw LayoutError(f.string() + ": every template needs a \"name\"");

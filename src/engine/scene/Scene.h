@@ -21,7 +21,7 @@ class World;
 // Owns every scene object and drives the behaviours' hooks. One Scene is
 // active at a time; game code reaches it through Scene::Current().
 class Scene {
-public:
+  public:
     explicit Scene(World& world);
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -38,7 +38,8 @@ public:
     SceneObject* Instantiate(const SceneObject& original, SceneObject* parent = nullptr);
     SceneObject* Instantiate(const SceneObject& original, SceneObject* parent, const glm::vec3& position,
                              const glm::quat& rotation);
-    SceneObject* Instantiate(const SceneObject& original, const glm::vec3& position, const glm::quat& rotation);
+    SceneObject* Instantiate(const SceneObject& original, const glm::vec3& position,
+                             const glm::quat& rotation);
 
     // Takes effect at the end of the frame (after `delay` seconds of scaled
     // time, if given): OnDisable and OnDestroy run, then the object and its
@@ -89,7 +90,7 @@ public:
     void HierarchyDeactivated(SceneObject& root);
     void OnParentChanged(SceneObject& o, bool wasActiveInHierarchy);
 
-private:
+  private:
     friend class LayoutLoader;
     struct PendingDestroy {
         SceneObject* object = nullptr;

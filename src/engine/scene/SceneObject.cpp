@@ -4,9 +4,12 @@
 
 namespace pp {
 
-SceneObject::SceneObject(Scene& scene, std::string n) : name(std::move(n)), scene_(&scene), transform_(*this) {}
+SceneObject::SceneObject(Scene& scene, std::string n)
+    : name(std::move(n)), scene_(&scene), transform_(*this) {}
 
-SceneObject::~SceneObject() { *lifeToken_ = false; }
+SceneObject::~SceneObject() {
+    *lifeToken_ = false;
+}
 
 bool SceneObject::ActiveInHierarchy() const {
     for (const Transform* t = &transform_; t; t = t->Parent()) {
@@ -28,7 +31,9 @@ void SceneObject::SetActive(bool active) {
     }
 }
 
-void SceneObject::OnParentChanged(bool wasActiveInHierarchy) { scene_->OnParentChanged(*this, wasActiveInHierarchy); }
+void SceneObject::OnParentChanged(bool wasActiveInHierarchy) {
+    scene_->OnParentChanged(*this, wasActiveInHierarchy);
+}
 
 Component* SceneObject::Attach(std::unique_ptr<Component> c, const ComponentType& type) {
     c->object_ = this;
@@ -52,7 +57,9 @@ std::string SceneObject::Path() const {
     return path;
 }
 
-Transform& Component::GetTransform() const { return object_->GetTransform(); }
+Transform& Component::GetTransform() const {
+    return object_->GetTransform();
+}
 
 const std::string& Component::TypeName() const {
     static const std::string kUnnamed = "Component";

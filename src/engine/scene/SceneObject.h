@@ -15,7 +15,7 @@ class Behaviour;
 // A node of the scene: a name, a tag, an active flag, one Transform and a
 // list of components. Objects are owned by their Scene.
 class SceneObject {
-public:
+  public:
     SceneObject(Scene& scene, std::string name);
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
@@ -38,6 +38,8 @@ public:
     bool IsLive() const { return live_ && !destroyed_; }
     bool IsDestroyed() const { return destroyed_; }
     bool IsPrototype() const { return prototype_; }
+    // Destroy has been asked for (without delay); it takes effect at the end of the frame.
+    bool IsMarkedForDestroy() const { return markedForDestroy_; }
     // Stays valid while the object exists; weak handles watch it.
     const std::shared_ptr<bool>& LifeToken() const { return lifeToken_; }
 
@@ -60,7 +62,7 @@ public:
     // Full path from the root, e.g. "/Park/Pool1/PumpMachine".
     std::string Path() const;
 
-private:
+  private:
     friend class Scene;
     friend class Transform;
     friend class LayoutLoader;
@@ -76,6 +78,7 @@ private:
     bool destroyed_ = false;
     bool prototype_ = false;
     bool keptAcrossLoads_ = false;
+    bool markedForDestroy_ = false;
 };
 
 }  // namespace pp

@@ -16,7 +16,7 @@ enum class Space { Self, World };
 // World values are composed on demand from the parent chain: the trees are
 // shallow and nothing has to be kept in sync when a parent moves.
 class Transform {
-public:
+  public:
     explicit Transform(SceneObject& owner) : object_(&owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -77,7 +77,7 @@ public:
     static glm::quat EulerToQuat(const glm::vec3& degrees);
     static glm::vec3 QuatToEuler(const glm::quat& q);
 
-private:
+  private:
     friend class Scene;
     friend class LayoutLoader;
     void DetachFromParent();

@@ -40,15 +40,15 @@ constexpr const char* kSql[] = {
     "SELECT ivalue FROM kv WHERE key = ?1 AND type = 0",
     "SELECT fvalue FROM kv WHERE key = ?1 AND type = 1",
     "SELECT svalue FROM kv WHERE key = ?1 AND type = 2",
-    "INSERT INTO kv(key, type, ivalue, fvalue, svalue) VALUES(?1, 0, ?2, NULL, NULL) ON CONFLICT(key) DO "
-    "UPDATE "
-    "SET type = excluded.type, ivalue = excluded.ivalue, fvalue = excluded.fvalue, svalue = excluded.svalue",
-    "INSERT INTO kv(key, type, ivalue, fvalue, svalue) VALUES(?1, 1, NULL, ?2, NULL) ON CONFLICT(key) DO "
-    "UPDATE "
-    "SET type = excluded.type, ivalue = excluded.ivalue, fvalue = excluded.fvalue, svalue = excluded.svalue",
-    "INSERT INTO kv(key, type, ivalue, fvalue, svalue) VALUES(?1, 2, NULL, NULL, ?2) ON CONFLICT(key) DO "
-    "UPDATE "
-    "SET type = excluded.type, ivalue = excluded.ivalue, fvalue = excluded.fvalue, svalue = excluded.svalue",
+    "INSERT INTO kv(key, type, ivalue, fvalue, svalue) VALUES(?1, 0, ?2, NULL, NULL) "
+    "ON CONFLICT(key) DO UPDATE SET type = excluded.type, ivalue = excluded.ivalue, "
+    "fvalue = excluded.fvalue, svalue = excluded.svalue",
+    "INSERT INTO kv(key, type, ivalue, fvalue, svalue) VALUES(?1, 1, NULL, ?2, NULL) "
+    "ON CONFLICT(key) DO UPDATE SET type = excluded.type, ivalue = excluded.ivalue, "
+    "fvalue = excluded.fvalue, svalue = excluded.svalue",
+    "INSERT INTO kv(key, type, ivalue, fvalue, svalue) VALUES(?1, 2, NULL, NULL, ?2) "
+    "ON CONFLICT(key) DO UPDATE SET type = excluded.type, ivalue = excluded.ivalue, "
+    "fvalue = excluded.fvalue, svalue = excluded.svalue",
     "DELETE FROM kv WHERE key = ?1",
     "DELETE FROM kv",
     "SELECT key, type, ivalue, fvalue, svalue FROM kv ORDER BY key",

@@ -30,9 +30,13 @@ Awaiter RealSeconds(float seconds) {
         WaitSpec{WaitSpec::Kind::RealSeconds, Time::realtimeSinceStartup + static_cast<double>(seconds), {}}};
 }
 
-Awaiter NextFrame() { return Awaiter{WaitSpec{WaitSpec::Kind::NextFrame, 0.0, {}}}; }
+Awaiter NextFrame() {
+    return Awaiter{WaitSpec{WaitSpec::Kind::NextFrame, 0.0, {}}};
+}
 
-Awaiter FixedStep() { return Awaiter{WaitSpec{WaitSpec::Kind::FixedStep, 0.0, {}}}; }
+Awaiter FixedStep() {
+    return Awaiter{WaitSpec{WaitSpec::Kind::FixedStep, 0.0, {}}};
+}
 
 Awaiter Until(std::function<bool()> condition) {
     return Awaiter{WaitSpec{WaitSpec::Kind::Until, 0.0, std::move(condition)}};

@@ -18,10 +18,12 @@ struct WaitSpec {
 // by calling a function returning Routine, and hand it to
 // Behaviour::StartRoutine, which runs it at once up to its first wait.
 class Routine {
-public:
+  public:
     struct promise_type {
         WaitSpec wait;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
@@ -45,7 +47,7 @@ public:
     }
     Handle Release() { return std::exchange(handle_, {}); }
 
-private:
+  private:
     Handle handle_{};
 };
 

@@ -11,7 +11,9 @@ namespace {
 constexpr double kEpsilon = 1e-6;
 }
 
-RoutineScheduler::~RoutineScheduler() { Clear(); }
+RoutineScheduler::~RoutineScheduler() {
+    Clear();
+}
 
 void RoutineScheduler::Clear() {
     for (auto& e : entries_) {
@@ -29,7 +31,8 @@ void RoutineScheduler::Start(Behaviour& owner, std::string_view name, Routine ro
     Routine::Handle h = routine.Release();
     if (!h) return;
     owner.runningRoutines_++;
-    entries_.push_back(Entry{h, &owner, std::string(name), Time::frameCount, false});
+    entries_.push_back(
+        Entry{h, &owner, std::string(name), Time::frameCount, false, WaitSpec::Kind::None, 0.0});
     Resume(entries_.size() - 1);
 }
 
@@ -54,6 +57,8 @@ void RoutineScheduler::Resume(size_t index) {
         Finish(e);
     } else {
         e.suspendedFrame = Time::frameCount;
+        e.kind = h.promise().wait.kind;
+        e.due = h.promise().wait.due;
     }
 }
 
@@ -92,7 +97,7 @@ void RoutineScheduler::ResumeFixedStep() {
     for (size_t i = 0; i < n; ++i) {
         Entry& e = entries_[i];
         if (e.stopped || !e.handle) continue;
-        if (e.handle.promise().wait.kind == WaitSpec::Kind::FixedStep) Resume(i);
+        if (e.kind == WaitSpec::Kind::FixedStep) Resume(i);
     }
     Compact();
 }
@@ -103,22 +108,23 @@ void RoutineScheduler::ResumeFrame() {
     for (size_t i = 0; i < n; ++i) {
         Entry& e = entries_[i];
         if (e.stopped || !e.handle || e.suspendedFrame >= frame) continue;
-        const WaitSpec& w = e.handle.promise().wait;
         bool due = false;
-        switch (w.kind) {
+        switch (e.kind) {
             case WaitSpec::Kind::Seconds:
-                due = Time::time + kEpsilon >= w.due;
+                due = Time::time + kEpsilon >= e.due;
                 break;
             case WaitSpec::Kind::RealSeconds:
-                due = Time::realtimeSinceStartup + kEpsilon >= w.due;
+                due = Time::realtimeSinceStartup + kEpsilon >= e.due;
                 break;
             case WaitSpec::Kind::NextFrame:
             case WaitSpec::Kind::None:
                 due = true;
                 break;
-            case WaitSpec::Kind::Until:
-                due = !w.until || w.until();
+            case WaitSpec::Kind::Until: {
+                const auto& until = e.handle.promise().wait.until;
+                due = !until || until();
                 break;
+            }
             case WaitSpec::Kind::FixedStep:
                 break;
         }
@@ -134,11 +140,14 @@ void RoutineScheduler::Compact() {
 }
 
 size_t RoutineScheduler::RunningCount() const {
-    return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.stopped; }));
+    return static_cast<size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.stopped; }));
 }
 
-void RoutineScheduler::Invoke(Behaviour& owner, std::string_view name, float seconds, std::function<void()> fn) {
-    calls_.push_back(DelayedCall{&owner, std::string(name), Time::time + std::max(0.0f, seconds), std::move(fn), false});
+void RoutineScheduler::Invoke(Behaviour& owner, std::string_view name, float seconds,
+                              std::function<void()> fn) {
+    calls_.push_back(
+        DelayedCall{&owner, std::string(name), Time::time + std::max(0.0f, seconds), std::move(fn), false});
 }
 
 void RoutineScheduler::CancelInvoke(const Behaviour& owner, std::string_view name) {
@@ -160,8 +169,9 @@ void RoutineScheduler::CancelAllInvokes(const Behaviour& owner) {
 }
 
 bool RoutineScheduler::IsInvoking(const Behaviour& owner, std::string_view name) const {
-    return std::any_of(calls_.begin(), calls_.end(),
-                       [&](const DelayedCall& c) { return c.owner == &owner && !c.cancelled && c.name == name; });
+    return std::any_of(calls_.begin(), calls_.end(), [&](const DelayedCall& c) {
+        return c.owner == &owner && !c.cancelled && c.name == name;
+    });
 }
 
 void RoutineScheduler::RunDueInvokes() {

@@ -14,7 +14,7 @@ class Behaviour;
 
 // Runs the timed sequences and delayed calls of every behaviour.
 class RoutineScheduler {
-public:
+  public:
     RoutineScheduler() = default;
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
@@ -38,13 +38,17 @@ public:
     size_t RunningCount() const;
     void Clear();
 
-private:
+  private:
     struct Entry {
         Routine::Handle handle;
         Behaviour* owner;
         std::string name;
         int64_t suspendedFrame;
         bool stopped;
+        // Copied from the coroutine's frame at each suspension, so that the
+        // per-frame scan stays in this array.
+        WaitSpec::Kind kind = WaitSpec::Kind::None;
+        double due = 0.0;
     };
     struct DelayedCall {
         Behaviour* owner;

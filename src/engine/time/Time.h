@@ -16,7 +16,7 @@ struct Time {
     static inline double fixedTime = 0.0;          // scaled time of the last fixed step
     static inline double realtimeSinceStartup = 0.0;
     static inline int64_t frameCount = 0;
-    static inline int targetFrameRate = -1;        // -1: as fast as the display allows
+    static inline int targetFrameRate = -1;  // -1: as fast as the display allows
     static inline bool inFixedStep = false;
 
     static void Reset();

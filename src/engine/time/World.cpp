@@ -28,14 +28,18 @@ World::~World() {
     if (g_current == this) g_current = previous_;
 }
 
-World* World::Current() { return g_current; }
+World* World::Current() {
+    return g_current;
+}
 
 void World::AddFixedStepSystem(FixedStepSystem* system) {
     if (std::find(fixedSystems_.begin(), fixedSystems_.end(), system) == fixedSystems_.end())
         fixedSystems_.push_back(system);
 }
 
-void World::RemoveFixedStepSystem(FixedStepSystem* system) { std::erase(fixedSystems_, system); }
+void World::RemoveFixedStepSystem(FixedStepSystem* system) {
+    std::erase(fixedSystems_, system);
+}
 
 int World::AddFrameStartHook(std::function<void()> fn) {
     startHooks_.push_back({nextHookId_, std::move(fn)});
@@ -108,8 +112,12 @@ void World::RunFor(double seconds, int fps) {
     for (long i = 0; i < frames; ++i) Frame(1.0 / fps);
 }
 
-void World::Focus(bool focused) { scene_->BroadcastFocus(focused); }
+void World::Focus(bool focused) {
+    scene_->BroadcastFocus(focused);
+}
 
-void World::Quit() { scene_->BroadcastQuit(); }
+void World::Quit() {
+    scene_->BroadcastQuit();
+}
 
 }  // namespace pp

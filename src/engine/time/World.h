@@ -14,7 +14,7 @@ class TweenManager;
 // fixed-step routines: the physics world, which then sends its trigger and
 // collision reports.
 class FixedStepSystem {
-public:
+  public:
     virtual ~FixedStepSystem() = default;
     virtual void FixedStep(float dt) = 0;
 };
@@ -25,7 +25,7 @@ public:
 // reports), 4 OnUpdate, 5 due routines and delayed calls, 6 tweens,
 // 7 OnLateUpdate, 8 draw (frame-end hooks), 9 destroy what was marked.
 class World {
-public:
+  public:
     World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
@@ -57,7 +57,7 @@ public:
     // so that a stall never snowballs.
     static constexpr int kMaxFixedStepsPerFrame = 8;
 
-private:
+  private:
     struct Hook {
         int id;
         std::function<void()> fn;

@@ -6,7 +6,7 @@ namespace pp {
 // default. Every read asks the service again, so values that arrive late
 // take effect at the next read.
 class DVR {
-public:
+  public:
     DVR() = delete;
 
     static int ECO_POOL_PRICE_TWO();

@@ -24,9 +24,10 @@ void EconomyController::OnCreate() {
     Log::Info("Economy: pool prices " + std::to_string(priceToUnlockPoolTwo) + ", " +
               std::to_string(priceToUnlockPoolThree) + ", " + std::to_string(priceToUnlockPoolFour) +
               "; money bags " + std::to_string(RVMoneySuitcasePoolTwo) + ", " +
-              std::to_string(RVMoneySuitcasePoolThree) + "; upgrades from " + std::to_string(startPriceLengthUpgrade) +
-              " (length), " + std::to_string(startPricePowerUpgrade) + " (power); " +
-              std::to_string(moneyFromTrashValue) + " money per bag; ticket " + std::to_string(entryPriceKidTicket));
+              std::to_string(RVMoneySuitcasePoolThree) + "; upgrades from " +
+              std::to_string(startPriceLengthUpgrade) + " (length), " +
+              std::to_string(startPricePowerUpgrade) + " (power); " + std::to_string(moneyFromTrashValue) +
+              " money per bag; ticket " + std::to_string(entryPriceKidTicket));
 }
 
 void EconomyController::OnDestroy() {

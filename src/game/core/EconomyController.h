@@ -9,7 +9,7 @@ class FieldList;
 // The economy's tunable values, copied once per scene load and mapped to
 // pool IDs for the stations, upgrades and offers.
 class EconomyController : public Behaviour {
-public:
+  public:
     static inline EconomyController* instance = nullptr;
 
     int priceToUnlockPoolTwo = 0;

@@ -37,7 +37,9 @@ void GameManager::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-void GameManager::AddMoneyInGame(int _itemValue) { GamePreferences::AddGameCoins(_itemValue * multipleValue); }
+void GameManager::AddMoneyInGame(int _itemValue) {
+    GamePreferences::AddGameCoins(_itemValue * multipleValue);
+}
 
 void GameManager::Vibrate(HapticKind kind) {
     if (GamePreferences::IsVibrationOn() && !vibrationOn) {
@@ -49,13 +51,27 @@ void GameManager::Vibrate(HapticKind kind) {
     Invoke("AllowVibration", vibrationDelay, [this] { AllowVibration(); });
 }
 
-void GameManager::VibrateLight() { Vibrate(HapticKind::LightImpact); }
-void GameManager::VibrateMedium() { Vibrate(HapticKind::MediumImpact); }
-void GameManager::VibrateHeavy() { Vibrate(HapticKind::HeavyImpact); }
-void GameManager::VibrateFailure() { Vibrate(HapticKind::Failure); }
-void GameManager::VibrateSucess() { Vibrate(HapticKind::Success); }
-void GameManager::VibrateWarning() { Vibrate(HapticKind::Warning); }
-void GameManager::AllowVibration() { vibrationOn = false; }
+void GameManager::VibrateLight() {
+    Vibrate(HapticKind::LightImpact);
+}
+void GameManager::VibrateMedium() {
+    Vibrate(HapticKind::MediumImpact);
+}
+void GameManager::VibrateHeavy() {
+    Vibrate(HapticKind::HeavyImpact);
+}
+void GameManager::VibrateFailure() {
+    Vibrate(HapticKind::Failure);
+}
+void GameManager::VibrateSucess() {
+    Vibrate(HapticKind::Success);
+}
+void GameManager::VibrateWarning() {
+    Vibrate(HapticKind::Warning);
+}
+void GameManager::AllowVibration() {
+    vibrationOn = false;
+}
 
 void GameManager::PlaySlowMotion(float SlowDuration, float SlowValue) {
     StartRoutine("SlowMotion", SlowMotion(SlowDuration, SlowValue));
@@ -71,7 +87,9 @@ Routine GameManager::SlowMotion(float SlowTime, float SlowValue) {
     Time::fixedDeltaTime = 0.02f;
 }
 
-void GameManager::RestartLevel(float Delay) { StartRoutine("RestartGame", RestartGame(Delay)); }
+void GameManager::RestartLevel(float Delay) {
+    StartRoutine("RestartGame", RestartGame(Delay));
+}
 
 void GameManager::NextLevel(float Delay) {
     GamePreferences::SetLevel(GamePreferences::GetLevel() + 1);

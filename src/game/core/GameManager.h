@@ -13,7 +13,7 @@ class SceneObject;
 // money, haptics behind a cooldown, slow motion, restart, and the play-time
 // counters of the current mode.
 class GameManager : public Behaviour {
-public:
+  public:
     static inline GameManager* instance = nullptr;
 
     // A pool-cleaning run is in progress.
@@ -60,7 +60,7 @@ public:
 
     static void RegisterFields(FieldList& f);
 
-private:
+  private:
     void Vibrate(HapticKind kind);
     Routine SlowMotion(float SlowTime, float SlowValue);
     Routine RestartGame(float Delay);

@@ -14,7 +14,9 @@ namespace pp {
 
 namespace {
 
-KeyValueStore& Store() { return Services::Store(); }
+KeyValueStore& Store() {
+    return Services::Store();
+}
 
 // Unity-style DeltaAngle: the signed shortest difference, in [-180, 180].
 float DeltaAngle(float current, float target) {
@@ -46,54 +48,112 @@ std::string Compact(double value, int digits) {
 
 }  // namespace
 
-int GamePreferences::GetGameCoins() { return Store().GetInt(coins, 0); }
-void GamePreferences::AddGameCoins(int Coins) { Store().SetInt(coins, GetGameCoins() + Coins); }
+int GamePreferences::GetGameCoins() {
+    return Store().GetInt(coins, 0);
+}
+void GamePreferences::AddGameCoins(int Coins) {
+    Store().SetInt(coins, GetGameCoins() + Coins);
+}
 void GamePreferences::SubtractGameCoins(int Coins) {
     const int held = GetGameCoins();
     if (held >= Coins) Store().SetInt(coins, held - Coins);
 }
 
-int GamePreferences::GetTutorial() { return Store().GetInt(tutorial, 0); }
-void GamePreferences::TutorialDone() { Store().SetInt(tutorial, 1); }
-int GamePreferences::GetLevel() { return Store().GetInt(level, 0); }
-void GamePreferences::SetLevel(int Level) { Store().SetInt(level, Level); }
-int GamePreferences::GetLevelRetry() { return Store().GetInt(levelRetry, 0); }
-void GamePreferences::SetLevelRetry(int Level) { Store().SetInt(levelRetry, Level); }
+int GamePreferences::GetTutorial() {
+    return Store().GetInt(tutorial, 0);
+}
+void GamePreferences::TutorialDone() {
+    Store().SetInt(tutorial, 1);
+}
+int GamePreferences::GetLevel() {
+    return Store().GetInt(level, 0);
+}
+void GamePreferences::SetLevel(int Level) {
+    Store().SetInt(level, Level);
+}
+int GamePreferences::GetLevelRetry() {
+    return Store().GetInt(levelRetry, 0);
+}
+void GamePreferences::SetLevelRetry(int Level) {
+    Store().SetInt(levelRetry, Level);
+}
 
-int GamePreferences::GetPlayerSpeedLevel() { return Store().GetInt(playerSpeed, 8); }
-void GamePreferences::SetPlayerSpeedLevel() { Store().SetInt(playerSpeed, GetPlayerSpeedLevel() + 1); }
-float GamePreferences::GetPlayerSpeedPriceGrowth() { return static_cast<float>(GetPlayerSpeedLevel() * 25 + 25); }
-int GamePreferences::GetPlayerCapacityLevel() { return Store().GetInt(playerCapacity, 8); }
-void GamePreferences::SetPlayerCapacityLevel() { Store().SetInt(playerCapacity, GetPlayerCapacityLevel() + 1); }
+int GamePreferences::GetPlayerSpeedLevel() {
+    return Store().GetInt(playerSpeed, 8);
+}
+void GamePreferences::SetPlayerSpeedLevel() {
+    Store().SetInt(playerSpeed, GetPlayerSpeedLevel() + 1);
+}
+float GamePreferences::GetPlayerSpeedPriceGrowth() {
+    return static_cast<float>(GetPlayerSpeedLevel() * 25 + 25);
+}
+int GamePreferences::GetPlayerCapacityLevel() {
+    return Store().GetInt(playerCapacity, 8);
+}
+void GamePreferences::SetPlayerCapacityLevel() {
+    Store().SetInt(playerCapacity, GetPlayerCapacityLevel() + 1);
+}
 float GamePreferences::GetPlayerCapacityPriceGrowth() {
     return static_cast<float>(GetPlayerCapacityLevel() * 25 + 25);
 }
 
-bool GamePreferences::IsVibrationOn() { return Store().GetInt(vibration, 1) == 1; }
-void GamePreferences::SetVibration(bool Vibration) { Store().SetInt(vibration, Vibration ? 1 : 0); }
-bool GamePreferences::IsSoundOn() { return Store().GetInt(sound, 1) == 1; }
-void GamePreferences::SetSounds(bool Sound) { Store().SetInt(sound, Sound ? 1 : 0); }
-float GamePreferences::GetSFxVolume() { return Store().GetFloat(sfxVolume, 1.0f); }
-void GamePreferences::SetSFxVolume(float v) { Store().SetFloat(sfxVolume, v); }
-float GamePreferences::GetMusicVolume() { return Store().GetFloat(musicVolume, 1.0f); }
-void GamePreferences::SetMusicVolume(float v) { Store().SetFloat(musicVolume, v); }
+bool GamePreferences::IsVibrationOn() {
+    return Store().GetInt(vibration, 1) == 1;
+}
+void GamePreferences::SetVibration(bool Vibration) {
+    Store().SetInt(vibration, Vibration ? 1 : 0);
+}
+bool GamePreferences::IsSoundOn() {
+    return Store().GetInt(sound, 1) == 1;
+}
+void GamePreferences::SetSounds(bool Sound) {
+    Store().SetInt(sound, Sound ? 1 : 0);
+}
+float GamePreferences::GetSFxVolume() {
+    return Store().GetFloat(sfxVolume, 1.0f);
+}
+void GamePreferences::SetSFxVolume(float v) {
+    Store().SetFloat(sfxVolume, v);
+}
+float GamePreferences::GetMusicVolume() {
+    return Store().GetFloat(musicVolume, 1.0f);
+}
+void GamePreferences::SetMusicVolume(float v) {
+    Store().SetFloat(musicVolume, v);
+}
 
 std::string GamePreferences::StationKey(const std::string& key, int buildingId) {
     return key + "-" + std::to_string(buildingId);
 }
 
-int GamePreferences::GetLockerItemMoneyRequired(int id) { return Store().GetInt(StationKey(lockerItemMoneyRequired, id), 0); }
+int GamePreferences::GetLockerItemMoneyRequired(int id) {
+    return Store().GetInt(StationKey(lockerItemMoneyRequired, id), 0);
+}
 void GamePreferences::SetLockerItemMoneyRequired(int id, int status) {
     Store().SetInt(StationKey(lockerItemMoneyRequired, id), status);
 }
-bool GamePreferences::GetLockerItemMoneyRequiredHasKey(int id) { return Store().HasKey(StationKey(lockerItemMoneyRequired, id)); }
-int GamePreferences::GetFirstOpenStatus(int id) { return Store().GetInt(StationKey(lockFirstOpen, id), 0); }
-void GamePreferences::SetFirstOpenStatus(int id, int status) { Store().SetInt(StationKey(lockFirstOpen, id), status); }
-bool GamePreferences::GetLockerItemEventSent(int id) { return Store().HasKey(StationKey(eventSent, id)); }
-void GamePreferences::SetLockerItemEventSent(int id) { Store().SetInt(StationKey(eventSent, id), 1); }
+bool GamePreferences::GetLockerItemMoneyRequiredHasKey(int id) {
+    return Store().HasKey(StationKey(lockerItemMoneyRequired, id));
+}
+int GamePreferences::GetFirstOpenStatus(int id) {
+    return Store().GetInt(StationKey(lockFirstOpen, id), 0);
+}
+void GamePreferences::SetFirstOpenStatus(int id, int status) {
+    Store().SetInt(StationKey(lockFirstOpen, id), status);
+}
+bool GamePreferences::GetLockerItemEventSent(int id) {
+    return Store().HasKey(StationKey(eventSent, id));
+}
+void GamePreferences::SetLockerItemEventSent(int id) {
+    Store().SetInt(StationKey(eventSent, id), 1);
+}
 
-void GamePreferences::SetFirstTimeEntry(int Value) { Store().SetInt(firstTimeEntry, Value); }
-int GamePreferences::GetFirstTimeEntry() { return Store().GetInt(firstTimeEntry, 0); }
+void GamePreferences::SetFirstTimeEntry(int Value) {
+    Store().SetInt(firstTimeEntry, Value);
+}
+int GamePreferences::GetFirstTimeEntry() {
+    return Store().GetInt(firstTimeEntry, 0);
+}
 
 DateTime GamePreferences::GetDate(const std::string& key) {
     const DateTime now = Services::Clock().Now();
@@ -101,18 +161,35 @@ DateTime GamePreferences::GetDate(const std::string& key) {
     const std::string text = Store().GetString(key, "");
     if (auto parsed = ParseLocalDateTime(text)) return *parsed;
     // Only this facade writes dates, so this means a hand-edited save.
-    Log::Warning("GamePreferences: \"" + key + "\" holds \"" + text + "\", not a date; using the current time");
+    Log::Warning("GamePreferences: \"" + key + "\" holds \"" + text +
+                 "\", not a date; using the current time");
     return now;
 }
 
-void GamePreferences::SetFirstLoginDate(DateTime t) { Store().SetString(firstLoginDate, FormatLocalDateTime(t)); }
-DateTime GamePreferences::GetFirstLoginDate() { return GetDate(firstLoginDate); }
-void GamePreferences::SetLoginDate(DateTime t) { Store().SetString(loginDate, FormatLocalDateTime(t)); }
-DateTime GamePreferences::GetLoginDate() { return GetDate(loginDate); }
-void GamePreferences::SetPlayTimeSeconds(int Seconds) { Store().SetInt(playTimeSeconds, Seconds); }
-int GamePreferences::GetPlayTimeSeconds() { return Store().GetInt(playTimeSeconds, 0); }
-void GamePreferences::SetTrackTimer(int timer) { Store().SetInt(trackTimer, timer); }
-int GamePreferences::GetTrackTimer() { return Store().GetInt(trackTimer, 0); }
+void GamePreferences::SetFirstLoginDate(DateTime t) {
+    Store().SetString(firstLoginDate, FormatLocalDateTime(t));
+}
+DateTime GamePreferences::GetFirstLoginDate() {
+    return GetDate(firstLoginDate);
+}
+void GamePreferences::SetLoginDate(DateTime t) {
+    Store().SetString(loginDate, FormatLocalDateTime(t));
+}
+DateTime GamePreferences::GetLoginDate() {
+    return GetDate(loginDate);
+}
+void GamePreferences::SetPlayTimeSeconds(int Seconds) {
+    Store().SetInt(playTimeSeconds, Seconds);
+}
+int GamePreferences::GetPlayTimeSeconds() {
+    return Store().GetInt(playTimeSeconds, 0);
+}
+void GamePreferences::SetTrackTimer(int timer) {
+    Store().SetInt(trackTimer, timer);
+}
+int GamePreferences::GetTrackTimer() {
+    return Store().GetInt(trackTimer, 0);
+}
 
 std::string GamePreferences::FormatNumberText(int Value) {
     if (Value <= 999) return std::to_string(Value);
@@ -144,8 +221,12 @@ static std::vector<T>& Shuffle(std::vector<T>& items) {
     return items;
 }
 
-std::vector<std::string>& GamePreferences::ReshuffleStringArray(std::vector<std::string>& texts) { return Shuffle(texts); }
-std::vector<SceneObject*>& GamePreferences::ReshuffleObjectArray(std::vector<SceneObject*>& objs) { return Shuffle(objs); }
+std::vector<std::string>& GamePreferences::ReshuffleStringArray(std::vector<std::string>& texts) {
+    return Shuffle(texts);
+}
+std::vector<SceneObject*>& GamePreferences::ReshuffleObjectArray(std::vector<SceneObject*>& objs) {
+    return Shuffle(objs);
+}
 
 float GamePreferences::ClampAngle(float angle, float min, float max) {
     auto outside = [&](float a) { return a < min || a > max; };

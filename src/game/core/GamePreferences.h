@@ -13,7 +13,7 @@ class SceneObject;
 // writes the store at once and every getter reads it: nothing is cached, so
 // a crash loses nothing and two writers never disagree.
 class GamePreferences {
-public:
+  public:
     GamePreferences() = delete;
 
     static inline const std::string coins = "coins";
@@ -96,7 +96,7 @@ public:
     // Degrees; brings a wrapped angle back into [min, max].
     static float ClampAngle(float angle, float min, float max);
 
-private:
+  private:
     static DateTime GetDate(const std::string& key);
     static std::string StationKey(const std::string& key, int buildingId);
 };

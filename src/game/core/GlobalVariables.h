@@ -9,7 +9,7 @@ class FieldList;
 // Carries the last chosen level across scene reloads; the first instance
 // persists and later copies remove themselves.
 class GlobalVariables : public Behaviour {
-public:
+  public:
     static inline GlobalVariables* instance = nullptr;
 
     // When set, the level manager does not choose a level.

@@ -15,9 +15,13 @@ PP_REGISTER_COMPONENT(SaveManager);
 
 namespace {
 
-KeyValueStore& Store() { return Services::Store(); }
+KeyValueStore& Store() {
+    return Services::Store();
+}
 
-void Add(const std::string& key, int delta) { Store().SetInt(key, Store().GetInt(key, 0) + delta); }
+void Add(const std::string& key, int delta) {
+    Store().SetInt(key, Store().GetInt(key, 0) + delta);
+}
 
 // The prices need the economy's values; without the scene object (tools,
 // tests of this class alone) its defaults stand in.
@@ -30,7 +34,9 @@ int StartPricePower() {
 
 }  // namespace
 
-void SaveManager::OnCreate() { Instance = this; }
+void SaveManager::OnCreate() {
+    Instance = this;
+}
 void SaveManager::OnDestroy() {
     if (Instance == this) Instance = nullptr;
 }
@@ -50,8 +56,12 @@ void SaveManager::SubTrashesInHolder(int poolID) {
     Store().SetInt(key, std::max(0, Store().GetInt(key, 0) - 1));
 }
 
-int SaveManager::GetMoneyFromMoneyCollector(const std::string& name) { return Store().GetInt("moneyCollector" + name, 0); }
-void SaveManager::AddMoneyMoneyCollector(const std::string& name) { Add("moneyCollector" + name, 1); }
+int SaveManager::GetMoneyFromMoneyCollector(const std::string& name) {
+    return Store().GetInt("moneyCollector" + name, 0);
+}
+void SaveManager::AddMoneyMoneyCollector(const std::string& name) {
+    Add("moneyCollector" + name, 1);
+}
 void SaveManager::SubMoneyFromMoneyCollector(const std::string& name) {
     // A pile never holds fewer than no items: a negative count would make the
     // next rebuild of the pile skip real money.
@@ -59,32 +69,58 @@ void SaveManager::SubMoneyFromMoneyCollector(const std::string& name) {
     Store().SetInt(key, std::max(0, Store().GetInt(key, 0) - 1));
 }
 
-int SaveManager::GetRobotLevel(int poolID) { return Store().GetInt(PoolKey(poolID, "_RobotLevel"), 0); }
-void SaveManager::IncrementRobotLevel(int poolID) { Add(PoolKey(poolID, "_RobotLevel"), 1); }
+int SaveManager::GetRobotLevel(int poolID) {
+    return Store().GetInt(PoolKey(poolID, "_RobotLevel"), 0);
+}
+void SaveManager::IncrementRobotLevel(int poolID) {
+    Add(PoolKey(poolID, "_RobotLevel"), 1);
+}
 float SaveManager::GetRobotLevelPrice(int poolID) {
     return static_cast<float>(StartPriceLength() * (GetRobotLevel(poolID) + 1));
 }
-int SaveManager::GetMagnetLevel(int poolID) { return Store().GetInt(PoolKey(poolID, "_magnetLevel"), 0); }
-void SaveManager::IncrementMagnetLevel(int poolID) { Add(PoolKey(poolID, "_magnetLevel"), 1); }
+int SaveManager::GetMagnetLevel(int poolID) {
+    return Store().GetInt(PoolKey(poolID, "_magnetLevel"), 0);
+}
+void SaveManager::IncrementMagnetLevel(int poolID) {
+    Add(PoolKey(poolID, "_magnetLevel"), 1);
+}
 float SaveManager::GetMagnetLevelPrice(int poolID) {
     return static_cast<float>(StartPricePower() * (GetMagnetLevel(poolID) + 1));
 }
 
-int SaveManager::GetTrashHolderCapacityLevel() { return Store().GetInt(trashHolderCapcityLevel, 0); }
-void SaveManager::IncrementTrashHolderCapcityLevel() { Add(trashHolderCapcityLevel, 1); }
-float SaveManager::GetTrashHolderPrice() { return static_cast<float>(GetTrashHolderCapacityLevel() * 25 + 25); }
+int SaveManager::GetTrashHolderCapacityLevel() {
+    return Store().GetInt(trashHolderCapcityLevel, 0);
+}
+void SaveManager::IncrementTrashHolderCapcityLevel() {
+    Add(trashHolderCapcityLevel, 1);
+}
+float SaveManager::GetTrashHolderPrice() {
+    return static_cast<float>(GetTrashHolderCapacityLevel() * 25 + 25);
+}
 
-int SaveManager::GetChunkID(int poolID) { return Store().GetInt(PoolKey(poolID, "_chunk_ID"), 0); }
-void SaveManager::AddChunkID(int poolID) { Add(PoolKey(poolID, "_chunk_ID"), 1); }
-void SaveManager::ResetChunkID(int poolID) { Store().SetInt(PoolKey(poolID, "_chunk_ID"), 0); }
-bool SaveManager::IsPoolClean(int poolID) { return Store().GetInt(PoolKey(poolID, "_isClean"), 0) > 0; }
+int SaveManager::GetChunkID(int poolID) {
+    return Store().GetInt(PoolKey(poolID, "_chunk_ID"), 0);
+}
+void SaveManager::AddChunkID(int poolID) {
+    Add(PoolKey(poolID, "_chunk_ID"), 1);
+}
+void SaveManager::ResetChunkID(int poolID) {
+    Store().SetInt(PoolKey(poolID, "_chunk_ID"), 0);
+}
+bool SaveManager::IsPoolClean(int poolID) {
+    return Store().GetInt(PoolKey(poolID, "_isClean"), 0) > 0;
+}
 void SaveManager::SetPoolClean(int poolID) {
     Store().SetInt(PoolKey(poolID, "_isClean"), 1);
     Analytics::TrackEvent("Pool-" + std::to_string(poolID) + "-Reached-By-User");
 }
-void SaveManager::SetPoolDirty(int poolID) { Store().SetInt(PoolKey(poolID, "_isClean"), 0); }
+void SaveManager::SetPoolDirty(int poolID) {
+    Store().SetInt(PoolKey(poolID, "_isClean"), 0);
+}
 
-bool SaveManager::IsPoolUnlocked(int poolID) { return Store().GetInt(PoolKey(poolID, "_isUnlocked"), 0) > 0; }
+bool SaveManager::IsPoolUnlocked(int poolID) {
+    return Store().GetInt(PoolKey(poolID, "_isUnlocked"), 0) > 0;
+}
 void SaveManager::SetPoolUnlock(int poolID) {
     Store().SetInt(PoolKey(poolID, "_isUnlocked"), 1);
     if (poolID > 0) {
@@ -92,8 +128,12 @@ void SaveManager::SetPoolUnlock(int poolID) {
                               static_cast<float>(EventsDateTime::GetGameplayTime(DateTimeFormat::Seconds)));
     }
 }
-int SaveManager::GetPoolPrice(int poolID) { return Store().GetInt("poolPrice_" + std::to_string(poolID), 0); }
-void SaveManager::AddPoolPrice(int poolID, int value) { Add("poolPrice_" + std::to_string(poolID), value); }
+int SaveManager::GetPoolPrice(int poolID) {
+    return Store().GetInt("poolPrice_" + std::to_string(poolID), 0);
+}
+void SaveManager::AddPoolPrice(int poolID, int value) {
+    Add("poolPrice_" + std::to_string(poolID), value);
+}
 
 void SaveManager::SetPlayerMissedMoneyBag(int poolID) {
     Store().SetInt("PlayerMissedMoneyBag_" + std::to_string(poolID), 1);
@@ -102,7 +142,11 @@ bool SaveManager::IsPlayerMissedMoneyBag(int poolID) {
     return Store().GetInt("PlayerMissedMoneyBag_" + std::to_string(poolID), 0) != 0;
 }
 
-void SaveManager::WaterParkTutorialDone() { Store().SetInt(waterParkTutorial, 1); }
-bool SaveManager::IsWaterParkTutorialDone() { return Store().GetInt(waterParkTutorial, 0) > 0; }
+void SaveManager::WaterParkTutorialDone() {
+    Store().SetInt(waterParkTutorial, 1);
+}
+bool SaveManager::IsWaterParkTutorialDone() {
+    return Store().GetInt(waterParkTutorial, 0) > 0;
+}
 
 }  // namespace pp

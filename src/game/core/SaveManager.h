@@ -11,7 +11,7 @@ class FieldList;
 // The per-pool and per-money-pile part of the save. Like GamePreferences it
 // writes through and caches nothing; the operations are static.
 class SaveManager : public Behaviour {
-public:
+  public:
     static inline SaveManager* Instance = nullptr;
 
     static inline const std::string trashHolderCapcityLevel = "TrashHolderCapacityLevel";
@@ -65,7 +65,7 @@ public:
 
     static void RegisterFields(FieldList& f);
 
-private:
+  private:
     static std::string PoolKey(int poolID, const char* suffix);
 };
 

@@ -26,18 +26,23 @@ void Analytics::OnDestroy() {
 }
 
 void Analytics::GameStartLevel(int gameLevel) {
-    Services::Analytics().Progression(ProgressionStatus::Start, "Level" + std::to_string(gameLevel), std::nullopt);
+    Services::Analytics().Progression(ProgressionStatus::Start, "Level" + std::to_string(gameLevel),
+                                      std::nullopt);
 }
 
 void Analytics::GameEndLevel(int gameLevel, int score) {
-    Services::Analytics().Progression(ProgressionStatus::Complete, "Level" + std::to_string(gameLevel), score);
+    Services::Analytics().Progression(ProgressionStatus::Complete, "Level" + std::to_string(gameLevel),
+                                      score);
 }
 
 void Analytics::GameRetryLevel(int gameLevel) {
-    Services::Analytics().Progression(ProgressionStatus::Fail, "Level" + std::to_string(gameLevel), std::nullopt);
+    Services::Analytics().Progression(ProgressionStatus::Fail, "Level" + std::to_string(gameLevel),
+                                      std::nullopt);
 }
 
-void Analytics::TrackEvent(const std::string& eventName) { Services::Analytics().Design(eventName, 0.0f); }
+void Analytics::TrackEvent(const std::string& eventName) {
+    Services::Analytics().Design(eventName, 0.0f);
+}
 
 void Analytics::TrackEvent(const std::string& eventName, float Number) {
     Services::Analytics().Design(eventName, Number);

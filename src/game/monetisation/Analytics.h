@@ -11,7 +11,7 @@ class FieldList;
 // The game's front to the analytics services. One instance survives scene
 // reloads; the reporting operations are static so any code can report.
 class Analytics : public Behaviour {
-public:
+  public:
     static inline Analytics* instance = nullptr;
 
     // Keeps the first instance across loads; a later copy removes itself.

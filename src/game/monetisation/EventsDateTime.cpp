@@ -14,7 +14,9 @@ PP_REGISTER_COMPONENT(EventsDateTime);
 
 namespace {
 
-DateTime Now() { return Services::Clock().Now(); }
+DateTime Now() {
+    return Services::Clock().Now();
+}
 
 double SecondsBetween(DateTime from, DateTime to) {
     return std::chrono::duration<double>(to - from).count();
@@ -22,7 +24,9 @@ double SecondsBetween(DateTime from, DateTime to) {
 
 }  // namespace
 
-void EventsDateTime::OnCreate() { instance = this; }
+void EventsDateTime::OnCreate() {
+    instance = this;
+}
 
 void EventsDateTime::OnDestroy() {
     if (instance == this) instance = nullptr;
@@ -89,6 +93,8 @@ void EventsDateTime::OnApplicationFocus(bool focus) {
     }
 }
 
-void EventsDateTime::OnApplicationQuit() { AddGameplayTime(); }
+void EventsDateTime::OnApplicationQuit() {
+    AddGameplayTime();
+}
 
 }  // namespace pp

@@ -11,7 +11,7 @@ class FieldList;
 // launch and at each loss of focus and is added to the total at each loss of
 // focus, at quit and at every play-time query.
 class EventsDateTime : public Behaviour {
-public:
+  public:
     static inline EventsDateTime* instance = nullptr;
 
     void OnCreate() override;
@@ -28,7 +28,7 @@ public:
 
     static void RegisterFields(FieldList& f);
 
-private:
+  private:
     static void AddGameplayTime();
     bool gameInFocus = true;
 };

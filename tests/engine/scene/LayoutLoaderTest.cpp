@@ -6,7 +6,7 @@ namespace pp::test {
 namespace {
 
 class Configured : public Behaviour {
-public:
+  public:
     int count = 0;
     float speed = 0;
     bool on = false;
@@ -78,7 +78,9 @@ struct BadLayout {
     std::vector<const char*> messageParts;
 };
 
-void PrintTo(const BadLayout& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const BadLayout& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class LayoutErrors : public LayoutLoading, public ::testing::WithParamInterface<BadLayout> {};
 
@@ -90,7 +92,8 @@ TEST_P(LayoutErrors, RefusesWithFileObjectPathAndField) {
     } catch (const LayoutError& e) {
         const std::string msg = e.what();
         EXPECT_EQ(msg.rfind("fixture.json: ", 0), 0u) << msg;
-        for (const char* part : c.messageParts) EXPECT_NE(msg.find(part), std::string::npos) << c.what << ": " << msg;
+        for (const char* part : c.messageParts)
+            EXPECT_NE(msg.find(part), std::string::npos) << c.what << ": " << msg;
     }
     EXPECT_TRUE(scene().Roots().empty()) << "a refused layout leaves nothing behind";
 }
@@ -98,28 +101,37 @@ TEST_P(LayoutErrors, RefusesWithFileObjectPathAndField) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LayoutErrors,
     ::testing::Values(
-        BadLayout{"text for an integer",
-                  R"({"objects": [{"name": "P", "children": [{"name": "Q", "components": [{"type": "Configured", "count": "x"}]}]}]})",
-                  {"/P/Q", "Configured.count", "expected an integer", "\"x\""}},
-        BadLayout{"unknown field", R"({"objects": [{"name": "P", "components": [{"type": "Configured", "cuont": 1}]}]})",
+        BadLayout{
+            "text for an integer",
+            R"({"objects": [{"name": "P", "children": [{"name": "Q", "components": [{"type": "Configured", "count": "x"}]}]}]})",
+            {"/P/Q", "Configured.count", "expected an integer", "\"x\""}},
+        BadLayout{"unknown field",
+                  R"({"objects": [{"name": "P", "components": [{"type": "Configured", "cuont": 1}]}]})",
                   {"/P", "Configured.cuont", "no such field"}},
-        BadLayout{"unknown component", R"({"objects": [{"name": "P", "components": [{"type": "Nope"}]}]})",
+        BadLayout{"unknown component",
+                  R"({"objects": [{"name": "P", "components": [{"type": "Nope"}]}]})",
                   {"/P", "unknown component type \"Nope\""}},
         BadLayout{"missing reference",
                   R"({"objects": [{"name": "P", "components": [{"type": "Configured", "other": "/Gone"}]}]})",
                   {"/P", "Configured.other", "no object at \"/Gone\""}},
-        BadLayout{"reference without the component",
-                  R"({"objects": [{"name": "P", "components": [{"type": "Configured", "other": "/R"}]}, {"name": "R"}]})",
-                  {"/P", "Configured.other", "no Configured component"}},
-        BadLayout{"bad list element",
-                  R"({"objects": [{"name": "P", "components": [{"type": "Configured", "list": [1, true]}]}]})",
-                  {"Configured.list", "[1]"}},
-        BadLayout{"missing template",
-                  R"({"objects": [{"name": "P", "components": [{"type": "Configured", "bag": {"template": "None"}}]}]})",
-                  {"Configured.bag", "no template named \"None\""}},
+        BadLayout{
+            "reference without the component",
+            R"({"objects": [{"name": "P", "components": [{"type": "Configured", "other": "/R"}]}, {"name": "R"}]})",
+            {"/P", "Configured.other", "no Configured component"}},
+        BadLayout{
+            "bad list element",
+            R"({"objects": [{"name": "P", "components": [{"type": "Configured", "list": [1, true]}]}]})",
+            {"Configured.list", "[1]"}},
+        BadLayout{
+            "missing template",
+            R"({"objects": [{"name": "P", "components": [{"type": "Configured", "bag": {"template": "None"}}]}]})",
+            {"Configured.bag", "no template named \"None\""}},
         BadLayout{"not JSON", R"({"objects": [)", {"not valid JSON"}},
-        BadLayout{"unknown object key", R"({"objects": [{"name": "P", "postion": [0, 0, 0]}]})", {"unknown key \"postion\""}},
-        BadLayout{"wrong vector size", R"({"objects": [{"name": "P", "position": [0, 0]}]})",
+        BadLayout{"unknown object key",
+                  R"({"objects": [{"name": "P", "postion": [0, 0, 0]}]})",
+                  {"unknown key \"postion\""}},
+        BadLayout{"wrong vector size",
+                  R"({"objects": [{"name": "P", "position": [0, 0]}]})",
                   {"/P", "list of 3 numbers"}}),
     [](const ::testing::TestParamInfo<BadLayout>& info) {
         std::string name = info.param.what;

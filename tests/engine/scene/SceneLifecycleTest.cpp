@@ -9,7 +9,7 @@ namespace {
 using ::testing::ElementsAre;
 
 class SceneLifecycle : public WorldFixture {
-protected:
+  protected:
     SceneLifecycle() {
         Calls().clear();
         Time::fixedDeltaTime = 100.0f;  // no fixed steps unless a test asks
@@ -24,8 +24,8 @@ TEST_F(SceneLifecycle, LoadRunsCreateAndEnableForAllBeforeAnyStartThenFrameOrder
     Calls().clear();
     Time::fixedDeltaTime = 1.0f / 60.0f;  // one fixed step a frame
     Frames(1);
-    EXPECT_THAT(Calls(), ElementsAre("a:Start", "b:Start", "a:FixedUpdate", "b:FixedUpdate", "a:Update", "b:Update",
-                                     "a:LateUpdate", "b:LateUpdate"));
+    EXPECT_THAT(Calls(), ElementsAre("a:Start", "b:Start", "a:FixedUpdate", "b:FixedUpdate", "a:Update",
+                                     "b:Update", "a:LateUpdate", "b:LateUpdate"));
 }
 
 TEST_F(SceneLifecycle, InactiveObjectWakesOnFirstActivationOnly) {
@@ -39,8 +39,8 @@ TEST_F(SceneLifecycle, InactiveObjectWakesOnFirstActivationOnly) {
     Frames(1);
     p->SetActive(false);
     p->SetActive(true);
-    EXPECT_THAT(Calls(), ElementsAre("c:Create", "c:Enable", "c:Start", "c:Update", "c:LateUpdate", "c:Disable",
-                                     "c:Enable"));
+    EXPECT_THAT(Calls(), ElementsAre("c:Create", "c:Enable", "c:Start", "c:Update", "c:LateUpdate",
+                                     "c:Disable", "c:Enable"));
 }
 
 TEST_F(SceneLifecycle, DisabledBehaviourGetsNoUpdatesAndStartWaitsForEnable) {
@@ -77,7 +77,7 @@ TEST_F(SceneLifecycle, DestroyTakesEffectAtEndOfFrameAndAfterDelay) {
 
 // Keeps a pointer to another object, to check clone remapping.
 class Pointer : public Behaviour {
-public:
+  public:
     SceneObject* target = nullptr;
     Transform* anchor = nullptr;
     Pointer* peer = nullptr;
@@ -113,7 +113,7 @@ TEST_F(SceneLifecycle, InstantiatePointsInnerReferencesAtTheCopyAndKeepsOuterOne
 }
 
 class Survivor : public Behaviour {
-public:
+  public:
     static inline int created = 0;
     static inline Survivor* instance = nullptr;
     void OnCreate() override {
@@ -130,6 +130,24 @@ public:
     }
 };
 PP_REGISTER_COMPONENT(Survivor);
+
+class StartCounter : public Survivor {
+  public:
+    static inline int started = 0;
+    void OnStart() override { ++started; }
+};
+PP_REGISTER_COMPONENT(StartCounter);
+
+TEST_F(SceneLifecycle, ACopyThatDestroysItselfAtCreationNeverStarts) {
+    Survivor::created = 0;
+    StartCounter::started = 0;
+    LoadLayout(R"({"objects": [{"name": "One", "components": [{"type": "StartCounter"}]},
+                               {"name": "Two", "components": [{"type": "StartCounter"}]}]})");
+    Frames(2);
+    EXPECT_EQ(Survivor::created, 2);
+    EXPECT_EQ(StartCounter::started, 1);
+    EXPECT_EQ(scene().Find("/Two"), nullptr);
+}
 
 TEST_F(SceneLifecycle, ReloadRebuildsTheLayoutButKeepsObjectsKeptAcrossLoads) {
     Survivor::created = 0;

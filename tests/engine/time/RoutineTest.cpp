@@ -9,7 +9,7 @@ namespace {
 using ::testing::ElementsAre;
 
 class Sequencer : public Behaviour {
-public:
+  public:
     std::vector<std::string> log;
     Routine Steps(std::string name, float a, bool real) {
         log.push_back(name + ":begin");
@@ -29,7 +29,7 @@ public:
 };
 
 class Routines : public WorldFixture {
-protected:
+  protected:
     Sequencer* seq = scene().CreateObject("s")->AddComponent<Sequencer>();
 };
 

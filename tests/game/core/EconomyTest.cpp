@@ -7,7 +7,7 @@ namespace pp::test {
 namespace {
 
 class Economy : public WorldFixture {
-protected:
+  protected:
     EconomyController* Make() { return scene().CreateObject("Economy")->AddComponent<EconomyController>(); }
 };
 

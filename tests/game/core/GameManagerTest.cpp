@@ -9,7 +9,7 @@ namespace pp::test {
 namespace {
 
 class GameManagerTest : public WorldFixture {
-protected:
+  protected:
     void Make() {
         LoadLayout(R"({"objects": [
             {"name": "GlobalVariables", "components": [{"type": "GlobalVariables"}]},

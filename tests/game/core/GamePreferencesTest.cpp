@@ -32,8 +32,9 @@ TEST_P(SubtractCoins, TakesOnlyWhatIsThere) {
     GamePreferences::SubtractGameCoins(GetParam().asked);
     EXPECT_EQ(store.GetInt("coins", -1), GetParam().left);
 }
-INSTANTIATE_TEST_SUITE_P(Cases, SubtractCoins, ::testing::Values(Subtract{9, 10, 9}, Subtract{10, 10, 0},
-                                                                  Subtract{500, 35, 465}, Subtract{0, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(Cases, SubtractCoins,
+                         ::testing::Values(Subtract{9, 10, 9}, Subtract{10, 10, 0}, Subtract{500, 35, 465},
+                                           Subtract{0, 0, 0}));
 
 TEST_F(Preferences, PlayerUpgradesRaiseTheLevelAndThePrice) {
     EXPECT_FLOAT_EQ(GamePreferences::GetPlayerSpeedPriceGrowth(), 225.0f);
@@ -88,9 +89,9 @@ TEST_P(FormatInt, CompactsWithOneDigit) {
 }
 INSTANTIATE_TEST_SUITE_P(Cases, FormatInt,
                          ::testing::Values(IntText{0, "0"}, IntText{999, "999"}, IntText{1000, "1K"},
-                                           IntText{1500, "1.5K"}, IntText{1250, "1.3K"}, IntText{999999, "1000K"},
-                                           IntText{1234567, "1.2M"}, IntText{2000000000, "2B"},
-                                           IntText{-5000, "-5000"}));
+                                           IntText{1500, "1.5K"}, IntText{1250, "1.3K"},
+                                           IntText{999999, "1000K"}, IntText{1234567, "1.2M"},
+                                           IntText{2000000000, "2B"}, IntText{-5000, "-5000"}));
 
 struct FloatText {
     float value;
@@ -114,10 +115,12 @@ TEST_P(ClampAngles, WrapsThenClampsToTheNearerBound) {
     EXPECT_FLOAT_EQ(GamePreferences::ClampAngle(c.angle, c.min, c.max), c.result);
 }
 INSTANTIATE_TEST_SUITE_P(Cases, ClampAngles,
-                         ::testing::Values(Clamp{350, -45, 45, -10}, Clamp{200, -45, 45, -45}, Clamp{30, -45, 45, 30},
-                                           Clamp{170, -45, 45, 45},   // -190 is nearer to 45 across the wrap
-                                           Clamp{180, -90, 90, 90},   // a tie goes to max
-                                           Clamp{100, 10, 80, 80}, Clamp{-300, 10, 80, 60}, Clamp{5, 10, 80, 10}));
+                         ::testing::Values(Clamp{350, -45, 45, -10}, Clamp{200, -45, 45, -45},
+                                           Clamp{30, -45, 45, 30},
+                                           Clamp{170, -45, 45, 45},  // -190 is nearer to 45 across the wrap
+                                           Clamp{180, -90, 90, 90},  // a tie goes to max
+                                           Clamp{100, 10, 80, 80}, Clamp{-300, 10, 80, 60},
+                                           Clamp{5, 10, 80, 10}));
 
 TEST_F(Preferences, ShufflesInPlaceIntoAPermutation) {
     std::vector<std::string> texts = {"a", "b", "c", "d", "e", "f", "g", "h"};

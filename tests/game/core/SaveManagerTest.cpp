@@ -56,11 +56,12 @@ TEST_F(PoolSave, KeysKeepTheirStoredForms) {
     SaveManager::WaterParkTutorialDone();
     std::vector<std::string> keys;
     for (const auto& e : store.All()) keys.push_back(e.key);
-    EXPECT_THAT(keys, ::testing::UnorderedElementsAre("poolID_1_RobotLevel", "poolID_1_magnetLevel", "poolID_1_chunk_ID",
-                                                      "poolID_1_isClean", "poolID_1_isUnlocked", "poolPrice_1",
-                                                      "PlayerMissedMoneyBag_1", "waterParkTutorial",
-                                                      // the unlock event brings the play time up to date
-                                                      "playTimeSeconds", "loginDate"));
+    EXPECT_THAT(
+        keys, ::testing::UnorderedElementsAre("poolID_1_RobotLevel", "poolID_1_magnetLevel",
+                                              "poolID_1_chunk_ID", "poolID_1_isClean", "poolID_1_isUnlocked",
+                                              "poolPrice_1", "PlayerMissedMoneyBag_1", "waterParkTutorial",
+                                              // the unlock event brings the play time up to date
+                                              "playTimeSeconds", "loginDate"));
     EXPECT_EQ(SaveManager::GetPoolPrice(1), 10);
     EXPECT_TRUE(SaveManager::IsPlayerMissedMoneyBag(1));
     EXPECT_TRUE(SaveManager::IsWaterParkTutorialDone());

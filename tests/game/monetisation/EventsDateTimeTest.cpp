@@ -11,7 +11,7 @@ constexpr const char* kLayout = R"({"objects": [
     {"name": "EventsDateTime", "components": [{"type": "EventsDateTime"}]}]})";
 
 class PlayTime : public WorldFixture {
-protected:
+  protected:
     void Launch() {
         LoadLayout(kLayout);
         Frames(1);
@@ -58,7 +58,8 @@ TEST_P(PlayTimeUnits, ConvertWholeUnits) {
 }
 INSTANTIATE_TEST_SUITE_P(Cases, PlayTimeUnits,
                          ::testing::Values(Unit{3700, DateTimeFormat::Seconds, 3700},
-                                           Unit{3700, DateTimeFormat::Minutes, 61}, Unit{3700, DateTimeFormat::Hours, 1},
+                                           Unit{3700, DateTimeFormat::Minutes, 61},
+                                           Unit{3700, DateTimeFormat::Hours, 1},
                                            Unit{1300000, DateTimeFormat::Days, 15},
                                            Unit{1300000, DateTimeFormat::Weeks, 2},
                                            Unit{3700, static_cast<DateTimeFormat>(9), 0}));
