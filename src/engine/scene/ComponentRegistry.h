@@ -3,6 +3,7 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/FieldTraits.h"
+#include "engine/scene/MethodCall.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -35,7 +36,9 @@ struct ComponentType {
     std::function<std::unique_ptr<Component>()> create;
     std::function<std::unique_ptr<Component>(const Component&)> clone;
     std::vector<FieldInfo> fields;
+    std::vector<MethodInfo> methods;
     const FieldInfo* FindField(std::string_view n) const;
+    const MethodInfo* FindMethod(std::string_view n) const;
 };
 
 // The list a class's RegisterFields fills in, one line a field:
@@ -59,6 +62,30 @@ class FieldList {
             };
         }
         type_.fields.push_back(std::move(info));
+        return *this;
+    }
+
+    // An operation a layout may bind to (button clicks and the like).
+    template <class B>
+    FieldList& Method(std::string name, void (B::*fn)()) {
+        type_.methods.push_back({std::move(name), "", [fn](Component& c, const nlohmann::json&) {
+                                     (static_cast<B&>(c).*fn)();
+                                 }});
+        return *this;
+    }
+    template <class B, class A>
+    FieldList& Method(std::string name, void (B::*fn)(A)) {
+        using Arg = std::remove_cvref_t<A>;
+        static_assert(std::is_same_v<Arg, int> || std::is_same_v<Arg, float> || std::is_same_v<Arg, bool> ||
+                          std::is_same_v<Arg, std::string>,
+                      "a bound operation takes no argument or one int, float, bool or text");
+        const char* kind = std::is_same_v<Arg, int>     ? "int"
+                           : std::is_same_v<Arg, float> ? "float"
+                           : std::is_same_v<Arg, bool>  ? "bool"
+                                                        : "text";
+        type_.methods.push_back({std::move(name), kind, [fn](Component& c, const nlohmann::json& arg) {
+                                     (static_cast<B&>(c).*fn)(arg.get<Arg>());
+                                 }});
         return *this;
     }
 
@@ -107,6 +134,7 @@ class ComponentRegistry {
         auto& type = const_cast<ComponentType&>(TypeOf<T>());
         type.name = std::move(name);
         type.fields.clear();
+        type.methods.clear();
         if constexpr (HasRegisterFields<T>) {
             FieldList list(type);
             T::RegisterFields(list);

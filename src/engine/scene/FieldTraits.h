@@ -187,6 +187,14 @@ struct FieldTraits<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     }
 };
 
+struct MethodCall;
+template <>
+struct FieldTraits<MethodCall> {
+    static constexpr bool kIsReference = true;
+    static void Parse(const nlohmann::json& j, FieldContext& ctx, MethodCall& out);
+    static void Remap(MethodCall& v, const CloneMap& map);
+};
+
 template <class T>
 struct FieldTraits<std::vector<T>> {
     static constexpr bool kIsReference = FieldTraits<T>::kIsReference;

@@ -32,7 +32,42 @@ class Configured : public Behaviour {
 };
 PP_REGISTER_COMPONENT(Configured);
 
+class Clicker : public Behaviour {
+  public:
+    std::vector<std::string> got;
+    MethodCall onClick;
+    std::vector<MethodCall> more;
+    void Plain() { got.push_back("plain"); }
+    void WithInt(int n) { got.push_back("int " + std::to_string(n)); }
+    void WithText(const std::string& t) { got.push_back("text " + t); }
+    static void RegisterFields(FieldList& f) {
+        f.Add("onClick", &Clicker::onClick)
+            .Add("more", &Clicker::more)
+            .Method("Plain", &Clicker::Plain)
+            .Method("WithInt", &Clicker::WithInt)
+            .Method("WithText", &Clicker::WithText);
+    }
+};
+PP_REGISTER_COMPONENT(Clicker);
+
 class LayoutLoading : public WorldFixture {};
+
+TEST_F(LayoutLoading, BindsCallsToOperationsByNameAndFollowsClones) {
+    scene().AddTemplateSource("Panel", R"({"name": "Panel", "components": [{"type": "Clicker",
+        "onClick": {"target": ".", "component": "Clicker", "method": "WithInt", "arg": 3}}]})");
+    LoadLayout(R"({"objects": [{"name": "Ui", "components": [{"type": "Clicker",
+        "onClick": {"target": "/Ui", "component": "Clicker", "method": "Plain"},
+        "more": [{"target": ".", "component": "Clicker", "method": "WithText", "arg": "go"}]}]}]})");
+    auto* ui = scene().Find("/Ui")->GetComponent<Clicker>();
+    ui->onClick();
+    ui->more[0]();
+    EXPECT_EQ(ui->got, (std::vector<std::string>{"plain", "text go"}));
+    SceneObject* panel = scene().Instantiate(*scene().LoadTemplate("Panel"));
+    auto* copy = panel->GetComponent<Clicker>();
+    copy->onClick();
+    EXPECT_EQ(copy->got, std::vector<std::string>{"int 3"});
+    EXPECT_TRUE(scene().LoadTemplate("Panel")->GetComponent<Clicker>()->got.empty());
+}
 
 TEST_F(LayoutLoading, SetsEveryKindOfFieldAndResolvesReferencesAfterAllObjectsExist) {
     scene().AddTemplateSource("Bag", R"({"name": "Bag", "tag": "Trash"})");
@@ -126,6 +161,14 @@ INSTANTIATE_TEST_SUITE_P(
             "missing template",
             R"({"objects": [{"name": "P", "components": [{"type": "Configured", "bag": {"template": "None"}}]}]})",
             {"Configured.bag", "no template named \"None\""}},
+        BadLayout{"unknown operation",
+                  R"({"objects": [{"name": "P", "components": [{"type": "Clicker",
+                      "onClick": {"target": "/P", "component": "Clicker", "method": "Nope"}}]}]})",
+                  {"/P", "Clicker.onClick", "no bindable operation \"Nope\""}},
+        BadLayout{"wrong argument",
+                  R"({"objects": [{"name": "P", "components": [{"type": "Clicker",
+                      "onClick": {"target": "/P", "component": "Clicker", "method": "WithInt", "arg": "x"}}]}]})",
+                  {"Clicker.onClick", "takes one int argument"}},
         BadLayout{"not JSON", R"({"objects": [)", {"not valid JSON"}},
         BadLayout{"unknown object key",
                   R"({"objects": [{"name": "P", "postion": [0, 0, 0]}]})",
