@@ -62,7 +62,8 @@ void FieldTraits<MethodCall>::Parse(const nlohmann::json& j, FieldContext& ctx, 
     if (j.is_null()) return;
     if (!j.is_object() || !j.contains("target") || !j.contains("component") || !j.contains("method") ||
         !j["target"].is_string() || !j["component"].is_string() || !j["method"].is_string())
-        throw FieldError("expected {\"target\": path, \"component\": type, \"method\": name}, got " + DescribeJson(j));
+        throw FieldError("expected {\"target\": path, \"component\": type, \"method\": name}, got " +
+                         DescribeJson(j));
     for (auto it = j.begin(); it != j.end(); ++it) {
         if (it.key() != "target" && it.key() != "component" && it.key() != "method" && it.key() != "arg")
             throw FieldError("unknown key \"" + it.key() + "\" in a bound call");
@@ -71,16 +72,18 @@ void FieldTraits<MethodCall>::Parse(const nlohmann::json& j, FieldContext& ctx, 
     const ComponentType* type = ComponentRegistry::Find(typeName);
     if (!type) throw FieldError("unknown component type \"" + typeName + "\"");
     const MethodInfo* method = type->FindMethod(j["method"].get<std::string>());
-    if (!method) throw FieldError(typeName + " has no bindable operation \"" + j["method"].get<std::string>() + "\"");
+    if (!method)
+        throw FieldError(typeName + " has no bindable operation \"" + j["method"].get<std::string>() + "\"");
     const nlohmann::json arg = j.contains("arg") ? j["arg"] : nlohmann::json();
     const std::string& want = method->argType;
     const bool fits = (want.empty() && arg.is_null()) || (want == "int" && arg.is_number_integer()) ||
                       (want == "float" && arg.is_number()) || (want == "bool" && arg.is_boolean()) ||
                       (want == "text" && arg.is_string());
     if (!fits)
-        throw FieldError(typeName + "." + method->name +
-                         (want.empty() ? std::string(" takes no argument") : " takes one " + want + " argument") +
-                         ", got " + (arg.is_null() ? std::string("none") : DescribeJson(arg)));
+        throw FieldError(
+            typeName + "." + method->name +
+            (want.empty() ? std::string(" takes no argument") : " takes one " + want + " argument") +
+            ", got " + (arg.is_null() ? std::string("none") : DescribeJson(arg)));
     out.method = method;
     out.arg = arg;
     ctx.Reference(j["target"].get<std::string>(), [&out, type, typeName](SceneObject* o) {
@@ -94,6 +97,8 @@ void FieldTraits<MethodCall>::Parse(const nlohmann::json& j, FieldContext& ctx, 
     });
 }
 
-void FieldTraits<MethodCall>::Remap(MethodCall& v, const CloneMap& map) { v.target = map.Map(v.target); }
+void FieldTraits<MethodCall>::Remap(MethodCall& v, const CloneMap& map) {
+    v.target = map.Map(v.target);
+}
 
 }  // namespace pp

@@ -68,9 +68,8 @@ class FieldList {
     // An operation a layout may bind to (button clicks and the like).
     template <class B>
     FieldList& Method(std::string name, void (B::*fn)()) {
-        type_.methods.push_back({std::move(name), "", [fn](Component& c, const nlohmann::json&) {
-                                     (static_cast<B&>(c).*fn)();
-                                 }});
+        type_.methods.push_back(
+            {std::move(name), "", [fn](Component& c, const nlohmann::json&) { (static_cast<B&>(c).*fn)(); }});
         return *this;
     }
     template <class B, class A>

@@ -85,17 +85,8 @@ SceneObject* LayoutLoader::BuildObject(const nlohmann::json& j, SceneObject* par
             Fail(parent, std::string("template \"") + tname + "\": " + e.what());
         }
         if (!proto) Fail(parent, "no template named \"" + tname + "\"");
-        CloneMap map;
-        o = scene_.CloneSubtree(*proto, parent, map);
-        if (prototype) {
-            for (auto& [from, to] : map.objects) to->prototype_ = true;
-            if (!parent) std::erase(scene_.roots_, o);
-        }
-        for (auto& [from, to] : map.components) {
-            for (const FieldInfo& f : to->Type()->fields) {
-                if (f.remap) f.remap(*to, map);
-            }
-        }
+        o = scene_.CloneAndRemap(*proto, parent);
+        if (prototype) MarkPrototype(*o);
     } else {
         if (!j.contains("name") || !j["name"].is_string()) Fail(parent, "an object needs a \"name\" text");
         o = scene_.NewObject(j["name"].get<std::string>(), parent, prototype);
@@ -154,6 +145,12 @@ SceneObject* LayoutLoader::BuildObject(const nlohmann::json& j, SceneObject* par
         for (const auto& cj : j["children"]) BuildObject(cj, o, prototype);
     }
     return o;
+}
+
+void LayoutLoader::MarkPrototype(SceneObject& o) {
+    o.prototype_ = true;
+    if (!o.GetTransform().Parent()) std::erase(scene_.roots_, &o);
+    for (Transform* child : o.GetTransform().Children()) MarkPrototype(child->Object());
 }
 
 void LayoutLoader::ApplyComponent(SceneObject& o, Component& c, const nlohmann::json& fields, bool skipType) {

@@ -58,6 +58,7 @@ class LayoutLoader : public FieldContext {
     SceneObject* BuildObject(const nlohmann::json& j, SceneObject* parent, bool prototype);
     void ApplyComponent(SceneObject& o, Component& c, const nlohmann::json& fields, bool skipType);
     void ApplyOverrides(SceneObject& o, const nlohmann::json& set);
+    void MarkPrototype(SceneObject& o);
     void ResolveReferences();
     SceneObject* ResolvePath(SceneObject& from, const std::string& path) const;
     [[noreturn]] void Fail(const SceneObject* o, const std::string& what) const;

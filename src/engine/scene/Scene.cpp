@@ -252,7 +252,7 @@ void Scene::BroadcastQuit() {
     }
 }
 
-SceneObject* Scene::Instantiate(const SceneObject& original, SceneObject* parent) {
+SceneObject* Scene::CloneAndRemap(const SceneObject& original, SceneObject* parent) {
     CloneMap map;
     SceneObject* clone = CloneSubtree(original, parent, map);
     for (auto& [from, to] : map.components) {
@@ -260,19 +260,18 @@ SceneObject* Scene::Instantiate(const SceneObject& original, SceneObject* parent
             if (f.remap) f.remap(*to, map);
         }
     }
+    return clone;
+}
+
+SceneObject* Scene::Instantiate(const SceneObject& original, SceneObject* parent) {
+    SceneObject* clone = CloneAndRemap(original, parent);
     Awaken(*clone);
     return clone;
 }
 
 SceneObject* Scene::Instantiate(const SceneObject& original, SceneObject* parent, const glm::vec3& position,
                                 const glm::quat& rotation) {
-    CloneMap map;
-    SceneObject* clone = CloneSubtree(original, parent, map);
-    for (auto& [from, to] : map.components) {
-        for (const FieldInfo& f : to->type_->fields) {
-            if (f.remap) f.remap(*to, map);
-        }
-    }
+    SceneObject* clone = CloneAndRemap(original, parent);
     clone->transform_.SetPosition(position);
     clone->transform_.SetRotation(rotation);
     Awaken(*clone);

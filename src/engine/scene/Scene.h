@@ -109,6 +109,7 @@ class Scene {
     void DestroyAllExceptKept();
     void BuildLayout();
     SceneObject* CloneSubtree(const SceneObject& src, SceneObject* parent, CloneMap& map);
+    SceneObject* CloneAndRemap(const SceneObject& original, SceneObject* parent);
     void IndexTemplates();
 
     World* world_;
