@@ -1,5 +1,7 @@
 #include "common/GameSession.h"
 
+#include "engine/input/FloatingJoystick.h"
+#include "engine/input/Input.h"
 #include "engine/scene/LayoutLoader.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/Log.h"
@@ -8,6 +10,7 @@
 #include "engine/services/Services.h"
 #include "engine/services/SqliteKeyValueStore.h"
 #include "engine/time/Time.h"
+#include "engine/ui/UIInput.h"
 
 #include <nlohmann/json.hpp>
 
@@ -71,6 +74,9 @@ GameSession::GameSession(const Settings& settings) : settings_(settings) {
 
 GameSession::~GameSession() {
     world_.reset();
+    FloatingJoystick::SetUiHitTest(nullptr);
+    UIInput::Reset();
+    Input::Reset();
     Services::Reset();
 }
 
@@ -89,8 +95,19 @@ void GameSession::UseHaptics(std::unique_ptr<Haptics> haptics) {
     Services::SetHaptic(haptics_.get());
 }
 
+void GameSession::UseInput(std::unique_ptr<InputSource> input) {
+    input_ = std::move(input);
+}
+
 void GameSession::LoadPark() {
     world_ = std::make_unique<World>();
+    // A press that starts on a button is the button's, not the joystick's.
+    FloatingJoystick::SetUiHitTest([](glm::vec2 p) { return UIInput::IsOverUi(p); });
+    world_->AddFrameStartHook([this] {
+        if (!input_) return;
+        Input::BeginFrame(*input_);
+        UIInput::ProcessPointer(Input::GetPointerDown(), Input::GetPointerUp(), Input::PointerPosition());
+    });
     // Ad events reach the game on the main loop, at the start of a frame.
     world_->AddFrameStartHook([this] {
         if (ads_) ads_->Update(Time::unscaledDeltaTime);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/input/InputSource.h"
 #include "engine/services/AdService.h"
 #include "engine/services/Clock.h"
 #include "engine/services/EventLog.h"
@@ -51,6 +52,8 @@ class GameSession {
     void UseClock(std::unique_ptr<Clock> clock);
     void UseAds(std::unique_ptr<AdService> ads);
     void UseHaptics(std::unique_ptr<Haptics> haptics);
+    // Read at the start of every frame: the joystick, then the UI's buttons.
+    void UseInput(std::unique_ptr<InputSource> input);
     // Makes the world and loads the park (throws StartupError).
     void LoadPark();
 
@@ -58,6 +61,7 @@ class GameSession {
     KeyValueStore& Store() { return *store_; }
     EventLog& Events() { return *events_; }
     AdService* Ads() { return ads_.get(); }
+    InputSource* InputSourceInUse() { return input_.get(); }
 
     using StoredValue = std::variant<int32_t, float, std::string>;
     // A --set value: an integer, a float with a decimal point, or a text in
@@ -76,6 +80,7 @@ class GameSession {
     std::unique_ptr<Clock> clock_;
     std::unique_ptr<AdService> ads_;
     std::unique_ptr<Haptics> haptics_;
+    std::unique_ptr<InputSource> input_;
     std::unique_ptr<World> world_;
     int adsHook_ = 0;
 };

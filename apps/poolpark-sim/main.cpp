@@ -2,6 +2,7 @@
 
 #include "SimOptions.h"
 #include "common/GameSession.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/services/Log.h"
 #include "engine/services/SqliteKeyValueStore.h"
 #include "engine/time/Time.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
         const DateTime start = options->startTime.value_or(std::chrono::system_clock::now());
         session.UseClock(std::make_unique<SimulatedClock>(start, [] { return Time::realtimeSinceStartup; }));
         session.UseAds(std::make_unique<ScriptedAdService>(options->ads, &session.Events()));
+        session.UseInput(std::make_unique<ScriptedInput>());
         session.LoadPark();
 
         std::signal(SIGINT, OnSignal);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+namespace pp {
+
+// The raw facts of one frame's input, filled in by an InputSource. Screen
+// pixels, origin top-left, y growing downward.
+struct InputFrame {
+    // The primary pointer went down / was released during this frame. Both
+    // may be set when a press and its release fall into the same frame.
+    bool pointerDown = false;
+    bool pointerUp = false;
+    // Held at the end of the frame.
+    bool pointerHeld = false;
+    // Where the pointer is at the end of the frame.
+    glm::vec2 pointerPosition{0.0f, 0.0f};
+    // Where it went down (meaningful when pointerDown is set): a finger that
+    // touches and moves within one frame still anchors a joystick where it touched.
+    glm::vec2 pointerDownPosition{0.0f, 0.0f};
+    glm::vec2 screenSize{720.0f, 1280.0f};
+    // Arrows/WASD: x right, y up, each -1, 0 or 1.
+    glm::vec2 keyAxes{0.0f, 0.0f};
+    // The window was closed (or a script asked to quit) during this frame.
+    bool quitRequested = false;
+};
+
+}  // namespace pp

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/scene/Behaviour.h"
+
+#include <glm/glm.hpp>
+
+#include <string>
+
+namespace pp {
+
+class FieldList;
+
+// A label drawn in its RectTransform's rect: one or more lines (split at
+// '\n'), centred vertically, aligned horizontally as configured. It never
+// catches the pointer, so labels on buttons do not get in their way.
+class Text : public Behaviour {
+  public:
+    // Written as an integer in a layout: 0 left, 1 centre, 2 right.
+    enum class Alignment { Left, Center, Right };
+
+    std::string text;
+    // Line height in canvas units.
+    float fontSize = 48.0f;
+    glm::vec4 colour{1.0f};
+    Alignment alignment = Alignment::Center;
+    bool bold = false;
+
+    static void RegisterFields(FieldList& f);
+};
+
+}  // namespace pp
