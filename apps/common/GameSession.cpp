@@ -115,6 +115,7 @@ void GameSession::LoadPark() {
     Scene& scene = world_->GetScene();
     scene.SetTemplateFolder(settings_.assetsDir / "templates");
     try {
+        scene.LoadAllTemplates();
         scene.LoadLayout(settings_.assetsDir / "layout" / "park.json");
     } catch (const LayoutError& e) {
         throw StartupError(e.what());

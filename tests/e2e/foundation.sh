@@ -78,4 +78,12 @@ set -e
 [ "$rc" = 1 ] || fail "bad layout exit code $rc"
 echo "$msg" | grep -q "park.json: /GameManager: GameManager.vibrationDelay: expected a number" \
   || fail "bad layout message: $msg"
+# A bad template is refused at start too, naming its file.
+cp "$POOLPARK_ASSETS/layout/park.json" "$A/layout/park.json"
+echo '{"name": "Bag", "components": [{"type": "NoSuchThing"}]}' > "$A/templates/Bag.json"
+set +e
+msg="$("$SIM" --data-dir "$WORK/z" --assets "$A" 2>&1 >/dev/null | grep '^poolpark-sim:')"; rc=${PIPESTATUS[0]}
+set -e
+[ "$rc" = 1 ] && echo "$msg" | grep -q 'Bag.json: /Bag: unknown component type "NoSuchThing"' \
+  || fail "bad template: $rc $msg"
 echo "foundation: ok"

@@ -80,7 +80,7 @@ SceneObject* LayoutLoader::BuildObject(const nlohmann::json& j, SceneObject* par
         const std::string tname = j["template"].get<std::string>();
         SceneObject* proto = nullptr;
         try {
-            proto = scene_.LoadTemplate(tname);
+            proto = scene_.LoadTemplateOrThrow(tname);
         } catch (const LayoutError& e) {
             Fail(parent, std::string("template \"") + tname + "\": " + e.what());
         }
@@ -201,7 +201,7 @@ void LayoutLoader::Reference(const std::string& path, std::function<std::string(
 SceneObject* LayoutLoader::Template(const std::string& name) {
     SceneObject* proto = nullptr;
     try {
-        proto = scene_.LoadTemplate(name);
+        proto = scene_.LoadTemplateOrThrow(name);
     } catch (const LayoutError& e) {
         throw FieldError(std::string("template \"") + name + "\": " + e.what());
     }

@@ -485,6 +485,24 @@ void Scene::IndexTemplates() {
 }
 
 SceneObject* Scene::LoadTemplate(const std::string& name) {
+    try {
+        SceneObject* proto = LoadTemplateOrThrow(name);
+        if (!proto) Log::Error("no template named \"" + name + "\"");
+        return proto;
+    } catch (const LayoutError& e) {
+        Log::Error(e.what());
+        return nullptr;
+    }
+}
+
+void Scene::LoadAllTemplates() {
+    if (!templatesIndexed_) IndexTemplates();
+    std::vector<std::string> names;
+    for (const auto& [name, json] : templateSources_) names.push_back(name);
+    for (const auto& name : names) LoadTemplateOrThrow(name);
+}
+
+SceneObject* Scene::LoadTemplateOrThrow(const std::string& name) {
     if (auto it = templates_.find(name); it != templates_.end()) return it->second;
     if (!templatesIndexed_) IndexTemplates();
     auto src = templateSources_.find(name);

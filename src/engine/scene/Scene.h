@@ -62,7 +62,14 @@ class Scene {
     // inside a file's "templates" list), or registered from a string.
     void SetTemplateFolder(const std::filesystem::path& folder);
     void AddTemplateSource(const std::string& name, const std::string& json);
+    // The prototype, loaded on first use; nullptr (with a log line) when there
+    // is no such template or it cannot be built. Never throws.
     SceneObject* LoadTemplate(const std::string& name);
+    // As LoadTemplate, but a bad template throws LayoutError (for loading).
+    SceneObject* LoadTemplateOrThrow(const std::string& name);
+    // Builds every template of the folder, so that a bad one is refused at
+    // start rather than when the game first needs it. Throws LayoutError.
+    void LoadAllTemplates();
 
     SceneObject* Find(std::string_view path) const;
     SceneObject* FindWithTag(std::string_view tag) const;

@@ -1,4 +1,9 @@
+#include "engine/services/LogCapture.h"
 #include "support/WorldFixture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <stdlib.h>
 
 #include <gmock/gmock.h>
 
@@ -105,6 +110,28 @@ TEST_F(LayoutLoading, TemplateInstanceWithOverrides) {
     EXPECT_EQ(pool->GetComponent<Configured>()->count, 2);
     EXPECT_EQ(scene().Find("/Pool2/Water")->GetComponent<Configured>()->label, "green");
     EXPECT_EQ(scene().LoadTemplate("Pool")->GetComponent<Configured>()->count, 1);  // prototype untouched
+}
+
+TEST_F(LayoutLoading, ABadTemplateIsRefusedAtStartAndNeverThrowsIntoTheGame) {
+    std::string dir = (std::filesystem::temp_directory_path() / "poolpark-templates-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    std::ofstream(std::filesystem::path(dir) / "Good.json") << R"({"name": "Good"})";
+    std::ofstream(std::filesystem::path(dir) / "Broken.json")
+        << R"({"name": "Broken", "components": [{"type": "Configured", "count": 1.5}]})";
+    scene().SetTemplateFolder(dir);
+    try {
+        scene().LoadAllTemplates();
+        ADD_FAILURE() << "a bad template was accepted";
+    } catch (const LayoutError& e) {
+        EXPECT_NE(std::string(e.what()).find("Broken.json: /Broken: Configured.count"), std::string::npos) << e.what();
+    }
+    LogCapture log;
+    EXPECT_EQ(scene().LoadTemplate("Broken"), nullptr);
+    EXPECT_TRUE(log.Contains("Broken.json"));
+    EXPECT_EQ(scene().LoadTemplate("Missing"), nullptr);
+    EXPECT_TRUE(log.Contains("no template named \"Missing\""));
+    EXPECT_NE(scene().LoadTemplate("Good"), nullptr);
+    std::filesystem::remove_all(dir);
 }
 
 struct BadLayout {
