@@ -4,7 +4,9 @@
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cstdint>
+#include <string_view>
 #include <functional>
 #include <limits>
 #include <stdexcept>
@@ -81,12 +83,36 @@ struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<
     }
 };
 
+// Names of an enum's values, in order from 0, so that layouts may write
+// "shape": "sphere". Specialise next to the enum:
+//   template <> struct EnumNames<Shape> { static constexpr std::array<std::string_view, 2> names{"box", "sphere"}; };
+// Without names, an enum is written as its integer.
+template <class E>
+struct EnumNames {
+    static constexpr std::array<std::string_view, 0> names{};
+};
+
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
     static constexpr bool kIsReference = false;
     static void Parse(const nlohmann::json& j, FieldContext& ctx, T& out) {
+        constexpr auto& names = EnumNames<T>::names;
+        if (j.is_string() && !names.empty()) {
+            const std::string text = j.get<std::string>();
+            for (size_t i = 0; i < names.size(); ++i) {
+                if (names[i] == text) {
+                    out = static_cast<T>(i);
+                    return;
+                }
+            }
+            std::string all;
+            for (auto n : names) all += (all.empty() ? "" : ", ") + std::string(n);
+            throw FieldError("expected one of " + all + ", got " + DescribeJson(j));
+        }
         std::underlying_type_t<T> v{};
         FieldTraits<std::underlying_type_t<T>>::Parse(j, ctx, v);
+        if (!names.empty() && (static_cast<long long>(v) < 0 || static_cast<size_t>(v) >= names.size()))
+            throw FieldError("value out of range: " + DescribeJson(j));
         out = static_cast<T>(v);
     }
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/FieldTraits.h"
 
 #include <glm/glm.hpp>
 
@@ -33,6 +34,11 @@ class Image : public Behaviour {
 
   private:
     float fillAmount_ = 1.0f;
+};
+
+template <>
+struct EnumNames<Image::FillMethod> {
+    static constexpr std::array<std::string_view, 4> names{"none", "horizontal", "vertical", "radial360"};
 };
 
 }  // namespace pp

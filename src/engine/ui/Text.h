@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/FieldTraits.h"
 
 #include <glm/glm.hpp>
 
@@ -26,6 +27,11 @@ class Text : public Behaviour {
     bool bold = false;
 
     static void RegisterFields(FieldList& f);
+};
+
+template <>
+struct EnumNames<Text::Alignment> {
+    static constexpr std::array<std::string_view, 3> names{"left", "center", "right"};
 };
 
 }  // namespace pp

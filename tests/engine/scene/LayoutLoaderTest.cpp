@@ -10,6 +10,18 @@
 namespace pp::test {
 namespace {
 
+enum class Look { Plain, Striped, Dotted };
+}  // namespace
+}  // namespace pp::test
+namespace pp {
+template <>
+struct EnumNames<test::Look> {
+    static constexpr std::array<std::string_view, 3> names{"plain", "striped", "dotted"};
+};
+}  // namespace pp
+namespace pp::test {
+namespace {
+
 class Configured : public Behaviour {
   public:
     int count = 0;
@@ -22,8 +34,10 @@ class Configured : public Behaviour {
     std::vector<Transform*> points;
     SceneObject* bag = nullptr;
     Configured* other = nullptr;
+    Look look = Look::Plain;
     static void RegisterFields(FieldList& f) {
         f.Add("count", &Configured::count)
+            .Add("look", &Configured::look)
             .Add("speed", &Configured::speed, "m/s")
             .Add("on", &Configured::on)
             .Add("label", &Configured::label)
@@ -79,7 +93,7 @@ TEST_F(LayoutLoading, SetsEveryKindOfFieldAndResolvesReferencesAfterAllObjectsEx
     LoadLayout(R"({"objects": [
         {"name": "A", "position": [1, 2, 3], "components": [{"type": "Configured",
             "count": 7, "speed": 2.5, "on": true, "label": "hi", "offset": [0, 1, 0], "colour": "#ff0000",
-            "list": [1, 2], "points": ["/B/P1", "/B/P2"], "bag": {"template": "Bag"}, "other": "/B"}]},
+            "list": [1, 2], "points": ["/B/P1", "/B/P2"], "look": "dotted", "bag": {"template": "Bag"}, "other": "/B"}]},
         {"name": "B", "active": false, "components": [{"type": "Configured"}],
          "children": [{"name": "P1"}, {"name": "P2", "position": [0, 0, 5]}]}]})");
     auto* a = scene().Find("/A")->GetComponent<Configured>();
@@ -91,6 +105,7 @@ TEST_F(LayoutLoading, SetsEveryKindOfFieldAndResolvesReferencesAfterAllObjectsEx
     EXPECT_EQ(a->offset, glm::vec3(0, 1, 0));
     EXPECT_EQ(a->colour, glm::vec4(1, 0, 0, 1));
     EXPECT_THAT(a->list, ::testing::ElementsAre(1, 2));
+    EXPECT_EQ(a->look, Look::Dotted);
     ASSERT_EQ(a->points.size(), 2u);
     EXPECT_EQ(a->points[1]->Position(), glm::vec3(0, 0, 5));
     ASSERT_NE(a->bag, nullptr);
@@ -196,6 +211,12 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"objects": [{"name": "P", "components": [{"type": "Clicker",
                       "onClick": {"target": "/P", "component": "Clicker", "method": "WithInt", "arg": "x"}}]}]})",
                   {"Clicker.onClick", "takes one int argument"}},
+        BadLayout{"unknown enum name",
+                  R"({"objects": [{"name": "P", "components": [{"type": "Configured", "look": "wavy"}]}]})",
+                  {"Configured.look", "expected one of plain, striped, dotted"}},
+        BadLayout{"enum number out of range",
+                  R"({"objects": [{"name": "P", "components": [{"type": "Configured", "look": 3}]}]})",
+                  {"Configured.look", "out of range"}},
         BadLayout{"not JSON", R"({"objects": [)", {"not valid JSON"}},
         BadLayout{"unknown object key",
                   R"({"objects": [{"name": "P", "postion": [0, 0, 0]}]})",
