@@ -1,0 +1,52 @@
+#pragma once
+
+#include "engine/ui/UiRect.h"
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace pp {
+
+class Scene;
+
+// Draws a scene with OpenGL 3.3 core: the main camera's 3D view, then every
+// canvas, then the overlays the program adds (the local ad service's cards).
+// Needs a current OpenGL context when made and whenever it is used.
+class GlRenderer {
+  public:
+    // Throws std::runtime_error with a clear message when the context is too
+    // old or the font cannot be read.
+    explicit GlRenderer(const std::filesystem::path& fontFile);
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // One frame into the default framebuffer of `drawablePixels`.
+    void Render(Scene& scene, glm::ivec2 drawablePixels);
+
+    // Drawn on top of everything at the end of the next Render, in screen
+    // pixels (origin top-left), then forgotten.
+    void OverlayRect(const UiRect& pixels, glm::vec4 colour);
+    void OverlayText(std::string_view text, glm::vec2 centrePixels, float pixelHeight, glm::vec4 colour);
+
+    // The last frame, RGBA, top row first.
+    std::vector<uint8_t> ReadPixels(glm::ivec2 size) const;
+
+    struct Stats {
+        int drawCalls = 0;
+        int instances = 0;
+        double cpuMilliseconds = 0.0;  // building the frame, before the GPU
+    };
+    const Stats& LastFrameStats() const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace pp
