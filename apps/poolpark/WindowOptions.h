@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace pp {
+
+struct WindowOptions {
+    std::filesystem::path dataDir;  // empty: the per-user folder SDL reports
+    std::filesystem::path assetsDir;
+    std::filesystem::path eventsFile;
+    std::string remoteConfig;
+    uint64_t seed = 0;
+    glm::ivec2 size{720, 1280};
+    bool autoplay = false;
+    std::filesystem::path screenshot;  // empty: none
+    double screenshotAt = 0.0;         // seconds of play
+    bool help = false;
+};
+
+// Reads the command line. On a bad option returns nothing and sets `error`
+// to a one-line message naming the problem.
+std::optional<WindowOptions> ParseWindowOptions(const std::vector<std::string>& args, std::string& error);
+
+extern const char* const kWindowUsage;
+
+}  // namespace pp

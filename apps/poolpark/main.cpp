@@ -1,0 +1,272 @@
+// poolpark: the game in a desktop window (SDL2 + OpenGL 3.3 core).
+
+#include "WindowOptions.h"
+#include "common/GameSession.h"
+#include "engine/input/SdlInput.h"
+#include "engine/render/gl/GlRenderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/services/Clock.h"
+#include "engine/services/LocalAdService.h"
+#include "engine/services/Log.h"
+#include "engine/services/SdlHaptics.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Canvas.h"
+
+#include <SDL.h>
+
+// Only this file writes PNGs; the library's own code is not ours to make warning-free.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+#pragma GCC diagnostic pop
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+namespace {
+
+using namespace pp;
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr const char* kSystemFont = "/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Bold.otf";
+// A stall (a dragged window, a breakpoint) must not turn into one huge step.
+constexpr double kMaxFrameSeconds = 0.1;
+constexpr int kDefaultFrameRate = 60;
+// Woken this often while paused, to notice the window coming back.
+constexpr int kPausedWaitMilliseconds = 100;
+
+// The assets' own font if they bring one (a bold face first), else the system's League Spartan.
+std::filesystem::path FindFont(const std::filesystem::path& assetsDir) {
+    std::vector<std::filesystem::path> fonts;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(assetsDir / "fonts", ec)) {
+        const std::string ext = e.path().extension().string();
+        if (e.is_regular_file() && (ext == ".ttf" || ext == ".otf")) fonts.push_back(e.path());
+    }
+    std::sort(fonts.begin(), fonts.end());
+    for (const auto& f : fonts) {
+        if (f.filename().string().find("Bold") != std::string::npos) return f;
+    }
+    if (!fonts.empty()) return fonts.front();
+    if (std::filesystem::is_regular_file(kSystemFont)) return kSystemFont;
+    throw StartupError("no font: neither " + (assetsDir / "fonts").string() + " nor " + kSystemFont +
+                       " has one (install fonts-league-spartan)");
+}
+
+std::filesystem::path DefaultDataDir() {
+    char* path = SDL_GetPrefPath("poolpark", "poolpark");
+    if (!path)
+        throw StartupError(std::string("no per-user data folder (") + SDL_GetError() + "); use --data-dir");
+    std::filesystem::path dir(path);
+    SDL_free(path);
+    return dir;
+}
+
+// The window and its OpenGL context; SDL_Quit at the end of main cleans up the rest.
+class GameWindow {
+  public:
+    explicit GameWindow(glm::ivec2 size) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            throw StartupError(std::string("cannot open a window: ") + SDL_GetError());
+        // With no display SDL falls back to drivers that show nothing: a game nobody can see
+        // would run until killed. Only on request, then.
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER"))
+            throw StartupError("no display to open a window on (SDL found only its " + driver +
+                               " driver; set SDL_VIDEODRIVER=" + driver + " to run unseen)");
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        window_ = SDL_CreateWindow("poolpark", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) throw StartupError(std::string("cannot open a window: ") + SDL_GetError());
+        context_ = SDL_GL_CreateContext(window_);
+        if (!context_) {
+            const std::string why = SDL_GetError();
+            SDL_DestroyWindow(window_);
+            throw StartupError("cannot make an OpenGL 3.3 core context: " + why);
+        }
+        SDL_GL_MakeCurrent(window_, context_);
+    }
+    ~GameWindow() {
+        SDL_GL_DeleteContext(context_);
+        SDL_DestroyWindow(window_);
+    }
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    SDL_Window* Get() const { return window_; }
+    glm::ivec2 DrawableSize() const {
+        glm::ivec2 s(0);
+        SDL_GL_GetDrawableSize(window_, &s.x, &s.y);
+        return s;
+    }
+    // Vsync where the display runs at about the game's rate; a faster display (120 Hz and up)
+    // would run the game too fast, so there the loop keeps time itself.
+    bool SetUpVsync(int frameRate) {
+        SDL_DisplayMode mode{};
+        const int display = SDL_GetWindowDisplayIndex(window_);
+        const int hz = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+        const bool wanted = hz == 0 || hz <= frameRate * 11 / 10;
+        if (wanted && SDL_GL_SetSwapInterval(1) == 0) return true;
+        SDL_GL_SetSwapInterval(0);
+        return false;
+    }
+
+  private:
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+};
+
+void DrawOverlay(GlRenderer& renderer, const LocalAdService::Overlay& o) {
+    auto box = [&](const LocalAdService::Box& b) { renderer.OverlayRect(b.pixels, b.colour); };
+    auto label = [&](const LocalAdService::Label& l) {
+        if (!l.text.empty()) renderer.OverlayText(l.text, l.centre, l.pixelHeight, l.colour);
+    };
+    if (o.fullScreen) {
+        box(o.card);
+        label(o.title);
+        label(o.placement);
+        label(o.countdown);
+        if (o.closeAvailable) {
+            box(o.closeButton);
+            label(o.closeLabel);
+        }
+    }
+    if (o.banner) {
+        box(o.bannerStrip);
+        label(o.bannerText);
+    }
+}
+
+void WritePng(const std::filesystem::path& file, const std::vector<uint8_t>& rgba, glm::ivec2 size) {
+    const size_t expected = static_cast<size_t>(size.x) * static_cast<size_t>(size.y) * 4;
+    if (size.x <= 0 || size.y <= 0 || rgba.size() != expected)
+        throw StartupError("cannot take the screenshot: the frame is " + std::to_string(rgba.size()) +
+                           " bytes, not " + std::to_string(expected));
+    if (!stbi_write_png(file.string().c_str(), size.x, size.y, 4, rgba.data(), size.x * 4))
+        throw StartupError("cannot write the screenshot " + file.string());
+}
+
+// Ends SDL whatever way main leaves; declared first, so it runs after everything that uses SDL.
+struct SdlQuitAtExit {
+    ~SdlQuitAtExit() { SDL_Quit(); }
+};
+
+int Run(const WindowOptions& options) {
+    SdlQuitAtExit sdlQuit;
+    GameSession::Settings settings;
+    settings.dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+    settings.assetsDir = options.assetsDir;
+    settings.eventsFile = options.eventsFile;
+    settings.remoteConfig = options.remoteConfig;
+    settings.seed = options.seed;
+    GameSession session(settings);
+    session.UseClock(std::make_unique<SystemClock>());
+    auto ownedAds = std::make_unique<LocalAdService>(&session.Events());
+    LocalAdService& ads = *ownedAds;
+    session.UseAds(std::move(ownedAds));
+    auto ownedHaptics = std::make_unique<SdlHaptics>();
+    SdlHaptics& haptics = *ownedHaptics;
+    session.UseHaptics(std::move(ownedHaptics));
+    // The park loads before the window opens: a bad layout is refused without a flash of window.
+    Canvas::SetScreenSize(glm::vec2(options.size));
+    session.LoadPark();
+    World& world = session.GetWorld();
+
+    GameWindow window(options.size);
+    GlRenderer renderer(FindFont(options.assetsDir));
+    auto ownedInput = std::make_unique<SdlInput>(window.Get(), &ads);
+    SdlInput& input = *ownedInput;
+    session.UseInput(std::move(ownedInput));
+    input.SetFocusHandler([&world](bool focused) {
+        Log::Info(focused ? "window focused: play resumes" : "window lost focus: play paused");
+        world.Focus(focused);
+    });
+    // The game sets its rate while the park loads.
+    const bool vsync =
+        window.SetUpVsync(Time::targetFrameRate > 0 ? Time::targetFrameRate : kDefaultFrameRate);
+    Log::Info("window " + std::to_string(options.size.x) + "x" + std::to_string(options.size.y) +
+              (vsync ? ", vsync" : ", timed frames") + ", pixel density " +
+              std::to_string(input.PixelDensity()));
+
+    const bool screenshot = !options.screenshot.empty();
+    bool shotTaken = false;
+    auto draw = [&] {
+        DrawOverlay(renderer, ads.GetOverlay(input.WindowSize()));
+        const glm::ivec2 drawable = window.DrawableSize();
+        renderer.Render(world.GetScene(), drawable);
+        // Read before the swap: afterwards the back buffer's contents are undefined.
+        if (screenshot && !shotTaken && Time::realtimeSinceStartup + 1e-9 >= options.screenshotAt) {
+            WritePng(options.screenshot, renderer.ReadPixels(drawable), drawable);
+            Log::Info("screenshot written to " + options.screenshot.string());
+            shotTaken = true;
+        }
+    };
+    world.AddDrawHook(draw);
+
+    auto last = SteadyClock::now();
+    while (!input.QuitRequested() && !shotTaken) {
+        // An unattended screenshot run keeps playing whatever the window manager does with focus.
+        if (!input.HasFocus() && !screenshot) {
+            SDL_WaitEventTimeout(nullptr, kPausedWaitMilliseconds);
+            input.PumpEvents();
+            draw();  // keeps the window's picture after it was covered
+            SDL_GL_SwapWindow(window.Get());
+            last = SteadyClock::now();  // a pause is not play
+            continue;
+        }
+        const auto frameStart = SteadyClock::now();
+        const double dt =
+            std::clamp(std::chrono::duration<double>(frameStart - last).count(), 0.0, kMaxFrameSeconds);
+        last = frameStart;
+        world.Frame(dt);
+        haptics.Update(dt);
+        SDL_GL_SwapWindow(window.Get());
+
+        // Vsync paces the loop where it works; the timer covers a display that ignores the
+        // swap interval, with a little slack so that a real vsync is never missed.
+        const int fps = Time::targetFrameRate > 0 ? Time::targetFrameRate : kDefaultFrameRate;
+        const auto due = frameStart + std::chrono::duration_cast<SteadyClock::duration>(
+                                          std::chrono::duration<double>(1.0 / fps - (vsync ? 0.002 : 0.0)));
+        if (SteadyClock::now() < due) std::this_thread::sleep_until(due);
+    }
+    // Brings the play time up to date before anything is torn down.
+    world.Quit();
+    Log::Info("poolpark quits after " + std::to_string(Time::realtimeSinceStartup) + " s of play, " +
+              std::to_string(Time::frameCount) + " frames");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    const auto options = ParseWindowOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options) {
+        std::cerr << "poolpark: " << error << "\n";
+        return 2;
+    }
+    if (options->help) {
+        std::cout << kWindowUsage;
+        return 0;
+    }
+    if (options->autoplay) {
+        std::cerr << "poolpark: --autoplay is not available in this build\n";
+        return 2;
+    }
+    try {
+        return Run(*options);
+    } catch (const std::exception& e) {
+        // StartupError, and the renderer's refusal of a context or a font.
+        std::cerr << "poolpark: " << e.what() << "\n";
+        Log::Error(e.what());
+        return 1;
+    }
+}

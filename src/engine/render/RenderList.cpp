@@ -1,0 +1,326 @@
+#include "engine/render/RenderList.h"
+
+#include "engine/fx/ParticleEffect.h"
+#include "engine/render/Camera.h"
+#include "engine/render/FigureRenderer.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace pp {
+namespace {
+
+// Components are told apart by their type record rather than dynamic_cast:
+// the walk looks at every component of every object each frame.
+template <class T>
+const ComponentType* TypeOf() {
+    static const ComponentType* type = &ComponentRegistry::TypeOf<T>();
+    return type;
+}
+
+template <class T>
+const T* Find(const SceneObject& o) {
+    for (const auto& c : o.Components()) {
+        if (c->Type() == TypeOf<T>()) return static_cast<const T*>(c.get());
+    }
+    return nullptr;
+}
+
+// Translation * rotation * scale, as Transform composes it, written out: the walk makes
+// one for every object every frame.
+glm::mat4 LocalMatrix(const Transform& t) {
+    const glm::mat3 r = glm::mat3_cast(t.LocalRotation());
+    const glm::vec3 s = t.LocalScale();
+    const glm::vec3 p = t.LocalPosition();
+    return glm::mat4(glm::vec4(r[0] * s.x, 0.0f), glm::vec4(r[1] * s.y, 0.0f), glm::vec4(r[2] * s.z, 0.0f),
+                     glm::vec4(p, 1.0f));
+}
+
+enum Tint { kNoTint = 0, kPressed = 1, kGreyed = 2 };
+
+glm::vec4 ApplyTint(glm::vec4 c, int tint) {
+    if (tint == kGreyed) {
+        const float luminance = glm::dot(glm::vec3(c), glm::vec3(0.30f, 0.59f, 0.11f));
+        return {glm::vec3(0.45f + 0.4f * luminance), c.a};
+    }
+    if (tint == kPressed) return {glm::vec3(c) * 0.78f, c.a};
+    return c;
+}
+
+const glm::vec3 kDefaultLight = glm::normalize(glm::vec3(0.35f, -1.0f, 0.55f));
+
+}  // namespace
+
+void RenderList::Build(const Scene& scene, float aspect, double time) {
+    for (Batch& b : opaque_) {
+        b.instances.clear();
+        b.shadowCasters = 0;
+    }
+    for (Batch& b : transparent_) {
+        b.instances.clear();
+        b.shadowCasters = 0;
+    }
+    for (auto& r : receivers_) r.clear();
+    particles_.clear();
+    canvases_.clear();
+    ui_.clear();
+    view_ = View{};
+    light_ = Lighting{};
+    light_.direction = kDefaultLight;
+    lightFound_ = false;
+    boundsMin_ = glm::vec3(std::numeric_limits<float>::max());
+    boundsMax_ = glm::vec3(std::numeric_limits<float>::lowest());
+
+    // The same camera as Camera::Main(), but of the scene being drawn.
+    for (SceneObject* o : scene.FindAllWithTag("MainCamera")) {
+        for (const auto& component : o->Components()) {
+            const auto* c = dynamic_cast<const pp::Camera*>(component.get());
+            if (!c || !c->IsActiveAndEnabled()) continue;
+            const Transform& t = c->GetTransform();
+            view_.present = true;
+            view_.view = c->ViewMatrix();
+            view_.projection = c->ProjectionMatrix(aspect > 0.0f ? aspect : 1.0f);
+            view_.viewProjection = view_.projection * view_.view;
+            view_.position = t.Position();
+            view_.forward = t.Forward();
+            view_.right = t.Right();
+            view_.up = t.Up();
+            break;
+        }
+        if (view_.present) break;
+    }
+
+    for (const SceneObject* root : scene.Roots()) {
+        if (root->IsLive()) Visit(*root, glm::mat4(1.0f), time);
+    }
+    FinishBatches();
+    BuildUi();
+}
+
+void RenderList::Visit(const SceneObject& object, const glm::mat4& parentWorld, double time) {
+    if (!object.ActiveSelf()) return;
+    const glm::mat4 world = parentWorld * LocalMatrix(object.GetTransform());
+    bool isCanvas = false;
+    for (const auto& component : object.Components()) {
+        const ComponentType* type = component->Type();
+        if (type == TypeOf<MeshRenderer>()) {
+            const auto& r = static_cast<const MeshRenderer&>(*component);
+            if (r.visible) AddInstance(r.shape, world, r.colour, r.castShadows);
+        } else if (type == TypeOf<FigureRenderer>()) {
+            auto& f = static_cast<FigureRenderer&>(*component);
+            if (!f.visible) continue;
+            figureScratch_.clear();
+            f.AppendParts(figureScratch_, time, world);
+            for (size_t i = 0; i < figureScratch_.size() && i < FigureRenderer::kPartCount; ++i)
+                AddInstance(FigureRenderer::kPartShapes[i], figureScratch_[i].model, figureScratch_[i].colour,
+                            f.castShadows);
+        } else if (type == TypeOf<ParticleEffect>()) {
+            const auto& effect = static_cast<const ParticleEffect&>(*component);
+            if (!effect.IsEnabled()) continue;
+            for (const Particle& p : effect.Particles()) {
+                const float life = p.lifetime > 0.0f ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
+                // Shrink a little and fade out towards the end of life.
+                const float size = p.size * (1.0f - 0.4f * life);
+                glm::mat4 m = glm::translate(glm::mat4(1.0f), p.position);
+                m = glm::scale(m, glm::vec3(size));
+                particles_.push_back({m, {glm::vec3(effect.colour), effect.colour.a * (1.0f - life * life)}});
+            }
+        } else if (type == TypeOf<pp::Light>()) {
+            if (lightFound_) continue;
+            const auto& l = static_cast<const pp::Light&>(*component);
+            lightFound_ = true;
+            const glm::vec3 d = glm::vec3(world * glm::vec4(0, 0, 1, 0));
+            light_.direction = glm::length(d) > 1e-6f ? glm::normalize(d) : kDefaultLight;
+            light_.colour = glm::vec3(l.colour);
+            light_.intensity = l.intensity;
+            light_.ambient = l.ambient;
+            light_.shadows = l.shadows;
+            light_.fromScene = true;
+        } else if (type == TypeOf<Canvas>()) {
+            const auto& c = static_cast<const Canvas&>(*component);
+            if (c.IsEnabled()) canvases_.push_back(&c);
+            isCanvas = true;
+        }
+    }
+    // A canvas covers the window wherever it sits, so its subtree is UI: only
+    // the canvases nested in it matter here.
+    if (isCanvas) {
+        for (const Transform* child : object.GetTransform().Children())
+            CollectNestedCanvases(child->Object());
+        return;
+    }
+    for (const Transform* child : object.GetTransform().Children()) Visit(child->Object(), world, time);
+}
+
+void RenderList::CollectNestedCanvases(const SceneObject& object) {
+    if (!object.ActiveSelf()) return;
+    for (const auto& component : object.Components()) {
+        if (component->Type() != TypeOf<Canvas>()) continue;
+        const auto& c = static_cast<const Canvas&>(*component);
+        if (c.IsEnabled()) canvases_.push_back(&c);
+    }
+    for (const Transform* child : object.GetTransform().Children()) CollectNestedCanvases(child->Object());
+}
+
+void RenderList::AddInstance(MeshShape shape, const glm::mat4& model, const glm::vec4& colour,
+                             bool castShadows) {
+    const size_t s = static_cast<size_t>(shape);
+    if (colour.a <= 0.0f) return;
+    if (colour.a < 0.999f) {
+        transparent_[s].instances.push_back({model, colour});
+        return;
+    }
+    if (castShadows) {
+        opaque_[s].instances.push_back({model, colour});
+    } else {
+        receivers_[s].push_back({model, colour});
+    }
+    // The farthest a unit primitive's point gets from its centre, scaled (the plane is 10 across).
+    const float unit = shape == MeshShape::Plane ? 7.1f : 1.0f;
+    const float reach = unit * std::sqrt(std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])),
+                                                   glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
+                                                   glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))}));
+    const glm::vec3 centre(model[3]);
+    boundsMin_ = glm::min(boundsMin_, centre - glm::vec3(reach));
+    boundsMax_ = glm::max(boundsMax_, centre + glm::vec3(reach));
+}
+
+void RenderList::FinishBatches() {
+    for (size_t s = 0; s < kMeshShapeCount; ++s) {
+        Batch& b = opaque_[s];
+        b.shadowCasters = b.instances.size();
+        b.instances.insert(b.instances.end(), receivers_[s].begin(), receivers_[s].end());
+    }
+    if (!view_.present) return;
+    // See-through things blend over what is behind them: farthest first.
+    const glm::vec3 eye = view_.position;
+    for (Batch& b : transparent_) {
+        std::sort(b.instances.begin(), b.instances.end(),
+                  [&](const RenderInstance& a, const RenderInstance& c) {
+                      const glm::vec3 da = glm::vec3(a.model[3]) - eye;
+                      const glm::vec3 dc = glm::vec3(c.model[3]) - eye;
+                      return glm::dot(da, da) > glm::dot(dc, dc);
+                  });
+    }
+}
+
+void RenderList::BuildUi() {
+    uiScreen_ = Canvas::ScreenSize();
+    std::stable_sort(canvases_.begin(), canvases_.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    for (const Canvas* canvas : canvases_) {
+        const float scale = canvas->ScaleFactor(uiScreen_);
+        // The canvas is the window measured in its units; the element walk starts from it.
+        const UiFrame whole{{0.0f, 0.0f}, {1.0f, 1.0f}, UiRect{{0.0f, 0.0f}, uiScreen_ / scale}};
+        VisitUi(canvas->Object(), whole, scale, kNoTint);
+    }
+}
+
+void RenderList::VisitUi(const SceneObject& object, const UiFrame& parent, float scale, int tint) {
+    for (const auto& component : object.Components()) {
+        if (component->Type() != TypeOf<Button>()) continue;
+        const auto& button = static_cast<const Button&>(*component);
+        if (!button.IsEnabled()) continue;
+        if (!button.interactable) {
+            tint = kGreyed;
+        } else if (tint == kNoTint && button.IsPressed()) {
+            tint = kPressed;
+        }
+        break;
+    }
+
+    // A canvas's own frame is the whole canvas, whatever RectTransform it carries.
+    const bool isCanvas = Find<Canvas>(object) != nullptr;
+    const auto* rt = Find<RectTransform>(object);
+    UiFrame frame = parent;
+    if (rt && !isCanvas) {
+        const glm::vec2 parentSize = parent.local.Size();
+        const glm::vec2 anchorLow = parent.local.min + rt->anchorMin * parentSize;
+        const glm::vec2 anchorHigh = parent.local.min + rt->anchorMax * parentSize;
+        const glm::vec2 size = anchorHigh - anchorLow + rt->sizeDelta;
+        const glm::vec2 pivotInParent = glm::mix(anchorLow, anchorHigh, rt->pivot) + rt->anchoredPosition;
+        const glm::vec3 own = object.GetTransform().LocalScale();
+        frame.origin = parent.origin + parent.scale * pivotInParent;
+        frame.scale = parent.scale * glm::vec2(own.x, own.y);
+        frame.local = UiRect{-rt->pivot * size, (glm::vec2(1.0f) - rt->pivot) * size};
+    }
+    // Only elements with a RectTransform (or the canvas itself) have a place to draw in.
+    const bool placeable = rt || isCanvas;
+    UiRect pixels;
+    if (placeable) {
+        const glm::vec2 a = frame.origin + frame.scale * frame.local.min;
+        const glm::vec2 b = frame.origin + frame.scale * frame.local.max;
+        const glm::vec2 lo = glm::min(a, b), hi = glm::max(a, b);
+        // Canvas units (y up) to screen pixels (y down).
+        pixels =
+            UiRect{{lo.x * scale, uiScreen_.y - hi.y * scale}, {hi.x * scale, uiScreen_.y - lo.y * scale}};
+    }
+    for (const auto& component : object.Components()) {
+        const ComponentType* type = component->Type();
+        if (type == TypeOf<Image>() && placeable) {
+            const auto& image = static_cast<const Image&>(*component);
+            if (!image.IsEnabled() || image.colour.a <= 0.0f) continue;
+            UiDrawItem item;
+            item.kind = UiDrawItem::Kind::Rect;
+            item.rect = pixels;
+            item.colour = ApplyTint(image.colour, tint);
+            item.object = &object;
+            item.fillMethod = image.fillMethod;
+            item.fillAmount = image.FillAmount();
+            const glm::vec2 size = item.rect.Size();
+            const float shorter = std::min(size.x, size.y);
+            if (image.sprite == "rounded") item.cornerRadius = 0.2f * shorter;
+            if (image.sprite == "pill") item.cornerRadius = 0.5f * shorter;
+            if (image.sprite == "circle") item.ellipse = true;
+            if (size.x > 0.0f && size.y > 0.0f) ui_.push_back(item);
+        } else if (type == TypeOf<Text>() && placeable) {
+            const auto& text = static_cast<const Text&>(*component);
+            if (!text.IsEnabled() || text.text.empty() || text.colour.a <= 0.0f) continue;
+            UiDrawItem item;
+            item.kind = UiDrawItem::Kind::Text;
+            item.rect = pixels;
+            item.colour = ApplyTint(text.colour, tint);
+            item.object = &object;
+            item.text = text.text;
+            item.fontPixels = text.fontSize * scale;
+            item.alignment = text.alignment;
+            item.bold = text.bold;
+            if (item.fontPixels > 0.0f) ui_.push_back(item);
+        }
+    }
+
+    for (const Transform* child : object.GetTransform().Children()) {
+        const SceneObject& c = child->Object();
+        // A nested canvas is drawn in its own turn.
+        if (c.ActiveSelf() && !Find<Canvas>(c)) VisitUi(c, frame, scale, tint);
+    }
+}
+
+size_t RenderList::InstanceCount() const {
+    size_t n = particles_.size();
+    for (const Batch& b : opaque_) n += b.instances.size();
+    for (const Batch& b : transparent_) n += b.instances.size();
+    return n;
+}
+
+int RenderList::BatchCount() const {
+    int n = 0;
+    for (const Batch& b : opaque_) n += b.instances.empty() ? 0 : 1;
+    for (const Batch& b : transparent_) n += b.instances.empty() ? 0 : 1;
+    return n;
+}
+
+}  // namespace pp

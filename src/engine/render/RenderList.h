@@ -1,0 +1,122 @@
+#pragma once
+
+#include "engine/render/MeshShape.h"
+#include "engine/render/RenderInstance.h"
+#include "engine/render/UiDrawItem.h"
+
+#include <glm/glm.hpp>
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+namespace pp {
+
+class Canvas;
+class Scene;
+class SceneObject;
+
+// Everything a frame draws, gathered from the scene on the CPU so that the
+// OpenGL side only uploads and draws (and so that it can be tested without a
+// context): instances of each primitive, the camera, the light and the UI.
+//
+// The vectors keep their capacity from frame to frame, so once the scene has
+// reached its size a Build allocates next to nothing (the camera lookup's list).
+class RenderList {
+  public:
+    // Instances of one primitive, drawn with one instanced call.
+    struct Batch {
+        // Shadow casters first.
+        std::vector<RenderInstance> instances;
+        size_t shadowCasters = 0;
+    };
+
+    struct View {
+        // False when no active, enabled camera is tagged "MainCamera": then
+        // only the sky and the UI are drawn.
+        bool present = false;
+        glm::mat4 view{1.0f};
+        glm::mat4 projection{1.0f};
+        glm::mat4 viewProjection{1.0f};
+        glm::vec3 position{0.0f};
+        glm::vec3 forward{0.0f, 0.0f, 1.0f};
+        glm::vec3 right{1.0f, 0.0f, 0.0f};
+        glm::vec3 up{0.0f, 1.0f, 0.0f};
+    };
+
+    struct Lighting {
+        // The way the light travels (unit length).
+        glm::vec3 direction{0.0f, -1.0f, 0.0f};
+        glm::vec3 colour{1.0f};
+        float intensity = 1.0f;
+        float ambient = 0.45f;
+        bool shadows = true;
+        // False when the scene has no Light and these are the defaults.
+        bool fromScene = false;
+    };
+
+    // Gathers every visible MeshRenderer, FigureRenderer part and live
+    // particle of the active objects, the main camera's matrices for a
+    // viewport of `aspect` (width / height), the first Light, and the UI of
+    // every enabled canvas laid out for Canvas::ScreenSize(). `time` poses
+    // the figures. Figures consume their Animator's "jump" trigger.
+    void Build(const Scene& scene, float aspect, double time);
+
+    // Solid instances (alpha 1), one batch a primitive.
+    const Batch& Opaque(MeshShape shape) const { return opaque_[static_cast<size_t>(shape)]; }
+    // See-through instances (alpha below 1), farthest from the camera first.
+    // They cast no shadows.
+    const Batch& Transparent(MeshShape shape) const { return transparent_[static_cast<size_t>(shape)]; }
+    // Camera-facing billboards: each model matrix is a translation to the
+    // particle's centre times a uniform scale of its size.
+    const std::vector<RenderInstance>& Particles() const { return particles_; }
+    const View& GetView() const { return view_; }
+    const Lighting& GetLighting() const { return light_; }
+    // In drawing order: canvases by sortOrder (ties in hierarchy order), and
+    // within one its elements depth first, an object's Image before its Text.
+    const std::vector<UiDrawItem>& Ui() const { return ui_; }
+    // The pixel space of Ui(): Canvas::ScreenSize() at Build.
+    glm::vec2 UiScreenSize() const { return uiScreen_; }
+
+    // Bounds of the solid instances' centres, padded by their size: where
+    // shadows can fall. Empty (min > max) when there are none.
+    glm::vec3 BoundsMin() const { return boundsMin_; }
+    glm::vec3 BoundsMax() const { return boundsMax_; }
+
+    // Mesh instances of both kinds plus particles.
+    size_t InstanceCount() const;
+    // Non-empty mesh batches, solid and see-through: one draw call each.
+    int BatchCount() const;
+
+  private:
+    void Visit(const SceneObject& object, const glm::mat4& parentWorld, double time);
+    void CollectNestedCanvases(const SceneObject& object);
+    void AddInstance(MeshShape shape, const glm::mat4& model, const glm::vec4& colour, bool castShadows);
+    // Where an element's own space (origin at its pivot) lies in canvas units, worked out
+    // from its parent's as RectTransform::Rect does, but once per element.
+    struct UiFrame {
+        glm::vec2 origin{0.0f};
+        glm::vec2 scale{1.0f};
+        UiRect local;
+    };
+    void BuildUi();
+    void VisitUi(const SceneObject& object, const UiFrame& parent, float scale, int tint);
+    void FinishBatches();
+
+    std::array<Batch, kMeshShapeCount> opaque_;
+    std::array<Batch, kMeshShapeCount> transparent_;
+    // Solid instances that cast no shadow, appended after the casters at the end of Build.
+    std::array<std::vector<RenderInstance>, kMeshShapeCount> receivers_;
+    std::vector<RenderInstance> particles_;
+    std::vector<RenderInstance> figureScratch_;
+    std::vector<const Canvas*> canvases_;
+    std::vector<UiDrawItem> ui_;
+    View view_;
+    Lighting light_;
+    glm::vec2 uiScreen_{0.0f};
+    glm::vec3 boundsMin_{0.0f};
+    glm::vec3 boundsMax_{0.0f};
+    bool lightFound_ = false;
+};
+
+}  // namespace pp

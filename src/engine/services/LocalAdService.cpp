@@ -1,0 +1,198 @@
+#include "engine/services/LocalAdService.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/services/Log.h"
+
+namespace pp {
+namespace {
+
+// Frame times do not add up exactly: 120 frames of 1/60 s come to a hair under 2 s.
+constexpr double kSlack = 1e-9;
+
+constexpr glm::vec4 kInterstitialCard{0.08f, 0.13f, 0.24f, 0.97f};
+constexpr glm::vec4 kRewardedCard{0.23f, 0.05f, 0.45f, 0.97f};
+constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr glm::vec4 kSoftWhite{1.0f, 1.0f, 1.0f, 0.75f};
+constexpr glm::vec4 kYellow{1.0f, 0.82f, 0.4f, 1.0f};
+constexpr glm::vec4 kDark{0.1f, 0.1f, 0.12f, 1.0f};
+constexpr glm::vec4 kBannerColour{0.13f, 0.13f, 0.15f, 0.95f};
+
+// Whole seconds left, as a countdown shows them: 1.2 s left reads "2".
+int SecondsLeft(double total, double elapsed) {
+    return std::max(1, static_cast<int>(std::ceil(total - elapsed - kSlack)));
+}
+
+}  // namespace
+
+LocalAdService::LocalAdService(EventLog* log) : log_(log) {}
+
+void LocalAdService::LoadBanner() {
+    if (banner_ != Banner::None) return;
+    banner_ = Banner::Loading;
+    bannerElapsed_ = 0.0;
+}
+
+void LocalAdService::ShowBanner(std::string_view placement) {
+    const bool loadAsked = banner_ != Banner::None;
+    if (!loadAsked)
+        Log::Warning("Ads: banner '" + std::string(placement) + "' shown before LoadBanner; it stays hidden");
+    bannerWanted_ = true;
+    bannerPlacement_ = placement;
+    WriteLine("banner", placement, loadAsked);
+}
+
+void LocalAdService::HideBanner() {
+    bannerWanted_ = false;
+}
+
+bool LocalAdService::IsBannerVisible() const {
+    return bannerWanted_ && banner_ == Banner::Loaded;
+}
+
+void LocalAdService::ShowInterstitial(std::string_view placement) {
+    if (RefuseWhileBusy("interstitial", placement)) return;
+    WriteLine("interstitial", placement, true);
+    showing_ = FullScreen{false, AdInfo{std::string(placement)}};
+}
+
+void LocalAdService::ShowRewarded(std::string_view placement) {
+    if (RefuseWhileBusy("rewarded", placement)) return;
+    WriteLine("rewarded", placement, true);
+    showing_ = FullScreen{true, AdInfo{std::string(placement)}};
+}
+
+void LocalAdService::Update(double unscaledDeltaSeconds) {
+    if (banner_ == Banner::Loading) {
+        bannerElapsed_ += unscaledDeltaSeconds;
+        if (bannerElapsed_ + kSlack >= kBannerLoadSeconds) {
+            banner_ = Banner::Loaded;
+            bannerLoaded.Emit(AdInfo{bannerPlacement_});
+        }
+    }
+    if (!showing_) return;
+
+    // Handlers may ask for the next ad: whatever ends here is out of showing_ before they run.
+    if (!showing_->begun) {
+        showing_->begun = true;
+        const AdInfo info = showing_->info;
+        if (showing_->rewarded)
+            rewardedStarted.Emit(info);
+        else
+            interstitialOpened.Emit(info);
+        return;
+    }
+
+    // A close asked for since the last Update wins over time passing in this one: the player
+    // pressed before the countdown could end.
+    bool closing = showing_->closeAsked;
+    if (!closing) {
+        showing_->elapsed += unscaledDeltaSeconds;
+        if (showing_->rewarded && !showing_->rewardGiven) {
+            if (showing_->elapsed + kSlack >= kRewardedSeconds) {
+                showing_->rewardGiven = true;
+                const AdInfo info = showing_->info;
+                rewardedRewarded.Emit(info);
+            }
+            return;
+        }
+        closing =
+            showing_->rewarded && showing_->elapsed + kSlack >= kRewardedSeconds + kRewardedAutoCloseSeconds;
+    }
+    if (!closing) return;
+
+    const FullScreen done = std::move(*showing_);
+    showing_.reset();
+    if (!done.rewarded) {
+        interstitialClosed.Emit(done.info);
+        return;
+    }
+    if (!done.rewardGiven)
+        Log::Info("Ads: rewarded '" + done.info.placement + "' closed before the end; no reward");
+    rewardedClosed.Emit(done.info);
+}
+
+bool LocalAdService::CloseWorks() const {
+    if (!showing_ || !showing_->begun) return false;
+    return showing_->rewarded || showing_->elapsed + kSlack >= kInterstitialCloseAfterSeconds;
+}
+
+bool LocalAdService::PressClose() {
+    if (!CloseWorks()) return false;
+    showing_->closeAsked = true;
+    return true;
+}
+
+bool LocalAdService::HandleTap(glm::vec2 screenPoint, glm::vec2 screenSize) {
+    if (showing_) {
+        if (CloseButtonRect(screenSize).Contains(screenPoint)) PressClose();
+        return true;
+    }
+    return IsBannerVisible() && BannerRect(screenSize).Contains(screenPoint);
+}
+
+UiRect LocalAdService::CloseButtonRect(glm::vec2 screenSize) {
+    // Big enough for a thumb on a phone-sized window, in the corner where players look for it.
+    const float side = std::max(48.0f, 0.09f * std::min(screenSize.x, screenSize.y));
+    const float margin = 0.4f * side;
+    return UiRect{{screenSize.x - margin - side, margin}, {screenSize.x - margin, margin + side}};
+}
+
+UiRect LocalAdService::BannerRect(glm::vec2 screenSize) {
+    // The standard banner is 50 points high; a tall window gets a little more.
+    const float height = std::min(std::max(50.0f, 0.06f * screenSize.y), 0.25f * screenSize.y);
+    return UiRect{{0.0f, screenSize.y - height}, {screenSize.x, screenSize.y}};
+}
+
+LocalAdService::Overlay LocalAdService::GetOverlay(glm::vec2 screenSize) const {
+    Overlay o;
+    const float w = screenSize.x;
+    const float h = screenSize.y;
+    const float unit = std::min(w, h / 1.6f);  // a portrait phone's width, however the window is shaped
+    if (showing_ && showing_->begun) {
+        const FullScreen& ad = *showing_;
+        o.fullScreen = true;
+        o.card = Box{UiRect{{0.0f, 0.0f}, {w, h}}, ad.rewarded ? kRewardedCard : kInterstitialCard};
+        o.title = Label{
+            ad.rewarded ? "Rewarded video" : "Advertisement", {w * 0.5f, h * 0.38f}, unit * 0.09f, kWhite};
+        o.placement = Label{ad.info.placement, {w * 0.5f, h * 0.45f}, unit * 0.05f, kSoftWhite};
+        std::string countdown;
+        if (ad.rewarded) {
+            countdown = ad.rewardGiven
+                            ? std::string("Reward earned!")
+                            : "Reward in " + std::to_string(SecondsLeft(kRewardedSeconds, ad.elapsed));
+        } else if (!CloseWorks()) {
+            countdown = "Close in " + std::to_string(SecondsLeft(kInterstitialCloseAfterSeconds, ad.elapsed));
+        }
+        o.countdown = Label{countdown, {w * 0.5f, h * 0.55f}, unit * 0.08f, kYellow};
+        const UiRect close = CloseButtonRect(screenSize);
+        o.closeButton = Box{close, kWhite};
+        o.closeLabel = Label{"X", close.Center(), close.Size().y * 0.6f, kDark};
+        o.closeAvailable = CloseWorks();
+    }
+    if (IsBannerVisible()) {
+        const UiRect strip = BannerRect(screenSize);
+        o.banner = true;
+        o.bannerStrip = Box{strip, kBannerColour};
+        o.bannerText =
+            Label{"Banner ad - " + bannerPlacement_, strip.Center(), strip.Size().y * 0.45f, kWhite};
+    }
+    return o;
+}
+
+bool LocalAdService::RefuseWhileBusy(const char* type, std::string_view placement) {
+    if (!showing_) return false;
+    Log::Warning("Ads: " + std::string(type) + " '" + std::string(placement) + "' refused: '" +
+                 showing_->info.placement + "' is still on screen");
+    WriteLine(type, placement, false);
+    return true;
+}
+
+void LocalAdService::WriteLine(const char* type, std::string_view placement, bool shown) {
+    if (!log_) return;
+    log_->Write({{"kind", "ad"}, {"type", type}, {"placement", placement}, {"shown", shown}});
+}
+
+}  // namespace pp

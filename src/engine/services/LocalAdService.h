@@ -1,0 +1,111 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <glm/glm.hpp>
+
+#include "engine/services/AdService.h"
+#include "engine/services/EventLog.h"
+#include "engine/ui/UiRect.h"
+
+namespace pp {
+
+// The desktop program's ads: no network, the ads are cards the window draws on top of the game
+// and the player closes them by hand, so the game's ad paths run as they would on a phone.
+//   banner:       bannerLoaded 0.5 s after LoadBanner; a strip at the bottom while shown
+//   interstitial: opened at the next Update; its close button works 2 s later; closed when tapped
+//   rewarded:     started at the next Update, then a 5 s countdown with a close button that
+//                 always works. Closed before the end: rewardedClosed without a reward. At the
+//                 end: rewardedRewarded, then rewardedClosed when the player taps close or
+//                 kRewardedAutoCloseSeconds later.
+// Times are real (unscaled) seconds counted by Update. A tap only asks: every event fires from
+// Update, like the other ad services. One full-screen ad at a time: a request while one is up is
+// refused and logged. Every request is an "ad" line in the event log, as in the simulator.
+class LocalAdService final : public AdService {
+  public:
+    static constexpr double kBannerLoadSeconds = 0.5;
+    static constexpr double kInterstitialCloseAfterSeconds = 2.0;
+    static constexpr double kRewardedSeconds = 5.0;
+    static constexpr double kRewardedAutoCloseSeconds = 3.0;
+
+    // Something to fill, in screen pixels (origin top-left, y down: min is the top-left corner).
+    struct Box {
+        UiRect pixels;
+        glm::vec4 colour{0.0f};
+    };
+    struct Label {
+        std::string text;  // empty: nothing to draw
+        glm::vec2 centre{0.0f};
+        float pixelHeight = 0.0f;
+        glm::vec4 colour{1.0f};
+    };
+    // What to draw on top of the game this frame. Draw the card, its labels, the close button
+    // (when closeAvailable) with its label, then the banner and its text.
+    struct Overlay {
+        bool fullScreen = false;  // a card covers the window and takes every tap
+        Box card;
+        Label title;
+        Label placement;
+        Label countdown;
+        // Where the close button sits; it works, and is drawn, only when closeAvailable.
+        Box closeButton;
+        Label closeLabel;
+        bool closeAvailable = false;
+        bool banner = false;
+        Box bannerStrip;
+        Label bannerText;
+    };
+
+    explicit LocalAdService(EventLog* log = nullptr);
+
+    void LoadBanner() override;
+    void ShowBanner(std::string_view placement) override;
+    void HideBanner() override;
+    bool IsBannerVisible() const override;
+    void ShowInterstitial(std::string_view placement) override;
+    void ShowRewarded(std::string_view placement) override;
+    // There is no network to wait for.
+    bool IsRewardedReady() const override { return true; }
+    void Update(double unscaledDeltaSeconds) override;
+
+    // From the moment an ad is asked for until its closing event has fired.
+    bool IsFullScreenUp() const { return showing_.has_value(); }
+    Overlay GetOverlay(glm::vec2 screenSize) const;
+
+    // A press at a screen point. True when it belongs to an ad: while a full-screen ad is up
+    // every press is the ad's (a press on its close button closes it once that works), and a
+    // press on the banner strip is the banner's.
+    bool HandleTap(glm::vec2 screenPoint, glm::vec2 screenSize);
+    // The close button, as Escape presses it. False when there is nothing it would close now.
+    bool PressClose();
+
+    // The layout GetOverlay and HandleTap share.
+    static UiRect CloseButtonRect(glm::vec2 screenSize);
+    static UiRect BannerRect(glm::vec2 screenSize);
+
+  private:
+    enum class Banner { None, Loading, Loaded };
+    struct FullScreen {
+        bool rewarded = false;
+        AdInfo info;
+        bool begun = false;  // the opening event has fired
+        double elapsed = 0.0;
+        bool rewardGiven = false;
+        bool closeAsked = false;
+    };
+
+    bool CloseWorks() const;
+    void WriteLine(const char* type, std::string_view placement, bool shown);
+    bool RefuseWhileBusy(const char* type, std::string_view placement);
+
+    EventLog* log_;
+    Banner banner_ = Banner::None;
+    double bannerElapsed_ = 0.0;
+    bool bannerWanted_ = false;
+    std::string bannerPlacement_;
+    std::optional<FullScreen> showing_;
+};
+
+}  // namespace pp
