@@ -30,48 +30,35 @@ int SecondsLeft(double total, double elapsed) {
 LocalAdService::LocalAdService(EventLog* log) : log_(log) {}
 
 void LocalAdService::LoadBanner() {
-    if (banner_ != Banner::None) return;
-    banner_ = Banner::Loading;
-    bannerElapsed_ = 0.0;
+    banner_.Load();
 }
 
 void LocalAdService::ShowBanner(std::string_view placement) {
-    const bool loadAsked = banner_ != Banner::None;
-    if (!loadAsked)
-        Log::Warning("Ads: banner '" + std::string(placement) + "' shown before LoadBanner; it stays hidden");
-    bannerWanted_ = true;
-    bannerPlacement_ = placement;
-    WriteLine("banner", placement, loadAsked);
+    WriteAdLine(log_, "banner", placement, banner_.Show(placement));
 }
 
 void LocalAdService::HideBanner() {
-    bannerWanted_ = false;
+    banner_.Hide();
 }
 
 bool LocalAdService::IsBannerVisible() const {
-    return bannerWanted_ && banner_ == Banner::Loaded;
+    return banner_.IsVisible();
 }
 
 void LocalAdService::ShowInterstitial(std::string_view placement) {
     if (RefuseWhileBusy("interstitial", placement)) return;
-    WriteLine("interstitial", placement, true);
+    WriteAdLine(log_, "interstitial", placement, true);
     showing_ = FullScreen{false, AdInfo{std::string(placement)}};
 }
 
 void LocalAdService::ShowRewarded(std::string_view placement) {
     if (RefuseWhileBusy("rewarded", placement)) return;
-    WriteLine("rewarded", placement, true);
+    WriteAdLine(log_, "rewarded", placement, true);
     showing_ = FullScreen{true, AdInfo{std::string(placement)}};
 }
 
 void LocalAdService::Update(double unscaledDeltaSeconds) {
-    if (banner_ == Banner::Loading) {
-        bannerElapsed_ += unscaledDeltaSeconds;
-        if (bannerElapsed_ + kSlack >= kBannerLoadSeconds) {
-            banner_ = Banner::Loaded;
-            bannerLoaded.Emit(AdInfo{bannerPlacement_});
-        }
-    }
+    if (banner_.Update(unscaledDeltaSeconds)) bannerLoaded.Emit(AdInfo{banner_.Placement()});
     if (!showing_) return;
 
     // Handlers may ask for the next ad: whatever ends here is out of showing_ before they run.
@@ -177,7 +164,7 @@ LocalAdService::Overlay LocalAdService::GetOverlay(glm::vec2 screenSize) const {
         o.banner = true;
         o.bannerStrip = Box{strip, kBannerColour};
         o.bannerText =
-            Label{"Banner ad - " + bannerPlacement_, strip.Center(), strip.Size().y * 0.45f, kWhite};
+            Label{"Banner ad - " + banner_.Placement(), strip.Center(), strip.Size().y * 0.45f, kWhite};
     }
     return o;
 }
@@ -186,13 +173,8 @@ bool LocalAdService::RefuseWhileBusy(const char* type, std::string_view placemen
     if (!showing_) return false;
     Log::Warning("Ads: " + std::string(type) + " '" + std::string(placement) + "' refused: '" +
                  showing_->info.placement + "' is still on screen");
-    WriteLine(type, placement, false);
+    WriteAdLine(log_, type, placement, false);
     return true;
-}
-
-void LocalAdService::WriteLine(const char* type, std::string_view placement, bool shown) {
-    if (!log_) return;
-    log_->Write({{"kind", "ad"}, {"type", type}, {"placement", placement}, {"shown", shown}});
 }
 
 }  // namespace pp

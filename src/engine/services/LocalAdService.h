@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/services/AdBanner.h"
 #include "engine/services/AdService.h"
 #include "engine/services/EventLog.h"
 #include "engine/ui/UiRect.h"
@@ -25,7 +26,7 @@ namespace pp {
 // refused and logged. Every request is an "ad" line in the event log, as in the simulator.
 class LocalAdService final : public AdService {
   public:
-    static constexpr double kBannerLoadSeconds = 0.5;
+    static constexpr double kBannerLoadSeconds = AdBanner::kLoadSeconds;
     static constexpr double kInterstitialCloseAfterSeconds = 2.0;
     static constexpr double kRewardedSeconds = 5.0;
     static constexpr double kRewardedAutoCloseSeconds = 3.0;
@@ -86,7 +87,6 @@ class LocalAdService final : public AdService {
     static UiRect BannerRect(glm::vec2 screenSize);
 
   private:
-    enum class Banner { None, Loading, Loaded };
     struct FullScreen {
         bool rewarded = false;
         AdInfo info;
@@ -97,14 +97,10 @@ class LocalAdService final : public AdService {
     };
 
     bool CloseWorks() const;
-    void WriteLine(const char* type, std::string_view placement, bool shown);
     bool RefuseWhileBusy(const char* type, std::string_view placement);
 
     EventLog* log_;
-    Banner banner_ = Banner::None;
-    double bannerElapsed_ = 0.0;
-    bool bannerWanted_ = false;
-    std::string bannerPlacement_;
+    AdBanner banner_;
     std::optional<FullScreen> showing_;
 };
 

@@ -22,37 +22,30 @@ std::optional<AdMode> ScriptedAdService::ParseAdMode(std::string_view text) {
 ScriptedAdService::ScriptedAdService(AdMode mode, EventLog* log) : mode_(mode), log_(log) {}
 
 void ScriptedAdService::LoadBanner() {
-    if (banner_ != Banner::None) return;
-    banner_ = Banner::Loading;
-    bannerElapsed_ = 0.0;
+    banner_.Load();
 }
 
 void ScriptedAdService::ShowBanner(std::string_view placement) {
-    const bool loadAsked = banner_ != Banner::None;
-    if (!loadAsked)
-        Log::Warning("Ads: banner '" + std::string(placement) + "' shown before LoadBanner; it stays hidden");
-    bannerWanted_ = true;
-    bannerPlacement_ = placement;
-    WriteLine("banner", placement, loadAsked);
+    WriteAdLine(log_, "banner", placement, banner_.Show(placement));
 }
 
 void ScriptedAdService::HideBanner() {
-    bannerWanted_ = false;
+    banner_.Hide();
 }
 
 bool ScriptedAdService::IsBannerVisible() const {
-    return bannerWanted_ && banner_ == Banner::Loaded;
+    return banner_.IsVisible();
 }
 
 void ScriptedAdService::ShowInterstitial(std::string_view placement) {
     if (RefuseWhileBusy("interstitial", placement)) return;
-    WriteLine("interstitial", placement, true);
+    WriteAdLine(log_, "interstitial", placement, true);
     showing_ = FullScreen{false, AdInfo{std::string(placement)}};
 }
 
 void ScriptedAdService::ShowRewarded(std::string_view placement) {
     if (RefuseWhileBusy("rewarded", placement)) return;
-    WriteLine("rewarded", placement, mode_ != AdMode::Fail);
+    WriteAdLine(log_, "rewarded", placement, mode_ != AdMode::Fail);
     showing_ = FullScreen{true, AdInfo{std::string(placement)}};
 }
 
@@ -61,13 +54,7 @@ bool ScriptedAdService::IsRewardedReady() const {
 }
 
 void ScriptedAdService::Update(double unscaledDeltaSeconds) {
-    if (banner_ == Banner::Loading) {
-        bannerElapsed_ += unscaledDeltaSeconds;
-        if (bannerElapsed_ + kSlack >= kBannerLoadSeconds) {
-            banner_ = Banner::Loaded;
-            bannerLoaded.Emit(AdInfo{bannerPlacement_});
-        }
-    }
+    if (banner_.Update(unscaledDeltaSeconds)) bannerLoaded.Emit(AdInfo{banner_.Placement()});
     if (!showing_) return;
 
     // Handlers may ask for the next ad; whatever ends here is taken out of showing_ before they
@@ -105,13 +92,8 @@ bool ScriptedAdService::RefuseWhileBusy(const char* type, std::string_view place
     if (!showing_) return false;
     Log::Warning("Ads: " + std::string(type) + " '" + std::string(placement) + "' refused: '" +
                  showing_->info.placement + "' is still on screen");
-    WriteLine(type, placement, false);
+    WriteAdLine(log_, type, placement, false);
     return true;
-}
-
-void ScriptedAdService::WriteLine(const char* type, std::string_view placement, bool shown) {
-    if (!log_) return;
-    log_->Write({{"kind", "ad"}, {"type", type}, {"placement", placement}, {"shown", shown}});
 }
 
 }  // namespace pp

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/services/AdBanner.h"
 #include "engine/services/AdService.h"
 #include "engine/services/EventLog.h"
 
@@ -24,7 +25,7 @@ class ScriptedAdService final : public AdService {
     using AdMode = pp::AdMode;
     static std::optional<AdMode> ParseAdMode(std::string_view text);
 
-    static constexpr double kBannerLoadSeconds = 0.5;
+    static constexpr double kBannerLoadSeconds = AdBanner::kLoadSeconds;
     static constexpr double kInterstitialSeconds = 2.0;
     static constexpr double kRewardedWatchSeconds = 5.0;
     static constexpr double kRewardedCloseSeconds = 2.0;
@@ -41,7 +42,6 @@ class ScriptedAdService final : public AdService {
     void Update(double unscaledDeltaSeconds) override;
 
   private:
-    enum class Banner { None, Loading, Loaded };
     struct FullScreen {
         bool rewarded = false;
         AdInfo info;
@@ -49,15 +49,11 @@ class ScriptedAdService final : public AdService {
         double elapsed = 0.0;
     };
 
-    void WriteLine(const char* type, std::string_view placement, bool shown);
     bool RefuseWhileBusy(const char* type, std::string_view placement);
 
     AdMode mode_;
     EventLog* log_;
-    Banner banner_ = Banner::None;
-    double bannerElapsed_ = 0.0;
-    bool bannerWanted_ = false;
-    std::string bannerPlacement_;
+    AdBanner banner_;
     std::optional<FullScreen> showing_;
 };
 
