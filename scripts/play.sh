@@ -6,8 +6,9 @@ cd "$(dirname "$0")/.."
 cmake --preset release >/dev/null
 cmake --build --preset release
 data="${XDG_DATA_HOME:-$HOME/.local/share}/poolpark"
-if [ -x build/release/apps/poolpark ]; then
+if [ -x build/release/apps/poolpark ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec build/release/apps/poolpark --data-dir "$data" "$@"
 fi
-# No window yet: a headless demo run that prints its report.
+# No display (or no window build): a headless demo run that prints its report.
+echo "play: no display; running the headless simulator instead" >&2
 exec build/release/apps/poolpark-sim --data-dir "$data" --seconds 10 --report "$@"
