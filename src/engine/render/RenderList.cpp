@@ -246,24 +246,13 @@ void RenderList::VisitUi(const SceneObject& object, const UiFrame& parent, float
     const bool isCanvas = Find<Canvas>(object) != nullptr;
     const auto* rt = Find<RectTransform>(object);
     UiFrame frame = parent;
-    if (rt && !isCanvas) {
-        const glm::vec2 parentSize = parent.local.Size();
-        const glm::vec2 anchorLow = parent.local.min + rt->anchorMin * parentSize;
-        const glm::vec2 anchorHigh = parent.local.min + rt->anchorMax * parentSize;
-        const glm::vec2 size = anchorHigh - anchorLow + rt->sizeDelta;
-        const glm::vec2 pivotInParent = glm::mix(anchorLow, anchorHigh, rt->pivot) + rt->anchoredPosition;
-        const glm::vec3 own = object.GetTransform().LocalScale();
-        frame.origin = parent.origin + parent.scale * pivotInParent;
-        frame.scale = parent.scale * glm::vec2(own.x, own.y);
-        frame.local = UiRect{-rt->pivot * size, (glm::vec2(1.0f) - rt->pivot) * size};
-    }
+    if (rt && !isCanvas) frame = rt->ChildFrame(parent, object.GetTransform().LocalScale());
     // Only elements with a RectTransform (or the canvas itself) have a place to draw in.
     const bool placeable = rt || isCanvas;
     UiRect pixels;
     if (placeable) {
-        const glm::vec2 a = frame.origin + frame.scale * frame.local.min;
-        const glm::vec2 b = frame.origin + frame.scale * frame.local.max;
-        const glm::vec2 lo = glm::min(a, b), hi = glm::max(a, b);
+        const UiRect bounds = frame.Bounds();
+        const glm::vec2 lo = bounds.min, hi = bounds.max;
         // Canvas units (y up) to screen pixels (y down).
         pixels =
             UiRect{{lo.x * scale, uiScreen_.y - hi.y * scale}, {hi.x * scale, uiScreen_.y - lo.y * scale}};

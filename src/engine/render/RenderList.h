@@ -3,6 +3,7 @@
 #include "engine/render/MeshShape.h"
 #include "engine/render/RenderInstance.h"
 #include "engine/render/UiDrawItem.h"
+#include "engine/ui/RectTransform.h"
 
 #include <glm/glm.hpp>
 
@@ -92,13 +93,8 @@ class RenderList {
     void Visit(const SceneObject& object, const glm::mat4& parentWorld, double time);
     void CollectNestedCanvases(const SceneObject& object);
     void AddInstance(MeshShape shape, const glm::mat4& model, const glm::vec4& colour, bool castShadows);
-    // Where an element's own space (origin at its pivot) lies in canvas units, worked out
-    // from its parent's as RectTransform::Rect does, but once per element.
-    struct UiFrame {
-        glm::vec2 origin{0.0f};
-        glm::vec2 scale{1.0f};
-        UiRect local;
-    };
+    // Each element's frame comes from its parent's, so the tree is laid out in one walk.
+    using UiFrame = RectTransform::Frame;
     void BuildUi();
     void VisitUi(const SceneObject& object, const UiFrame& parent, float scale, int tint);
     void FinishBatches();

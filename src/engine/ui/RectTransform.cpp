@@ -28,27 +28,31 @@ RectTransform::Frame RectTransform::FrameOf(const SceneObject& object) {
     const RectTransform* rt = object.GetComponent<RectTransform>();
     if (!rt) return ParentFrameOf(object);
 
-    const Frame parent = ParentFrameOf(object);
-    const glm::vec2 parentSize = parent.local.Size();
-    const glm::vec2 anchorLow = parent.local.min + rt->anchorMin * parentSize;
-    const glm::vec2 anchorHigh = parent.local.min + rt->anchorMax * parentSize;
-    const glm::vec2 size = anchorHigh - anchorLow + rt->sizeDelta;
-    const glm::vec2 pivotInParent = glm::mix(anchorLow, anchorHigh, rt->pivot) + rt->anchoredPosition;
-    const glm::vec3 scale = object.GetTransform().LocalScale();
+    return rt->ChildFrame(ParentFrameOf(object), object.GetTransform().LocalScale());
+}
 
+RectTransform::Frame RectTransform::ChildFrame(const Frame& parent, glm::vec3 localScale) const {
+    const glm::vec2 parentSize = parent.local.Size();
+    const glm::vec2 anchorLow = parent.local.min + anchorMin * parentSize;
+    const glm::vec2 anchorHigh = parent.local.min + anchorMax * parentSize;
+    const glm::vec2 size = anchorHigh - anchorLow + sizeDelta;
+    const glm::vec2 pivotInParent = glm::mix(anchorLow, anchorHigh, pivot) + anchoredPosition;
     Frame f;
     f.origin = parent.origin + parent.scale * pivotInParent;
-    f.scale = parent.scale * glm::vec2(scale.x, scale.y);
-    f.local = UiRect{-rt->pivot * size, (glm::vec2(1.0f) - rt->pivot) * size};
+    f.scale = parent.scale * glm::vec2(localScale.x, localScale.y);
+    f.local = UiRect{-pivot * size, (glm::vec2(1.0f) - pivot) * size};
     return f;
 }
 
-UiRect RectTransform::Rect() const {
-    const Frame f = FrameOf(Object());
-    const glm::vec2 a = f.origin + f.scale * f.local.min;
-    const glm::vec2 b = f.origin + f.scale * f.local.max;
+UiRect RectTransform::Frame::Bounds() const {
+    const glm::vec2 a = origin + scale * local.min;
+    const glm::vec2 b = origin + scale * local.max;
     // A negative scale mirrors the element; the rect stays min <= max.
     return UiRect{glm::min(a, b), glm::max(a, b)};
+}
+
+UiRect RectTransform::Rect() const {
+    return FrameOf(Object()).Bounds();
 }
 
 Canvas* RectTransform::GetCanvas() const {

@@ -43,14 +43,20 @@ class RectTransform : public Component {
     // markers that follow world objects feed it Camera::WorldToScreenPoint.
     void SetScreenPosition(glm::vec2 screenPoint);
 
-  private:
     // Maps a point of an element's own space (origin at its pivot) to canvas
     // units: origin + scale * p; `local` is the element's rect in that space.
     struct Frame {
         glm::vec2 origin{0.0f};
         glm::vec2 scale{1.0f};
         UiRect local;
+        // The rect in canvas units (min <= max even when mirrored).
+        UiRect Bounds() const;
     };
+    // The frame of an element with this RectTransform and `localScale`
+    // inside its parent's frame; the renderer lays out a whole tree with it.
+    Frame ChildFrame(const Frame& parent, glm::vec3 localScale) const;
+
+  private:
     static Frame FrameOf(const SceneObject& object);
     static Frame ParentFrameOf(const SceneObject& object);
     glm::vec2 ScreenToCanvasPoint(glm::vec2 screenPoint) const;
