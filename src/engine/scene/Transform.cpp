@@ -96,7 +96,13 @@ glm::vec3 Transform::Up() const {
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
-    return glm::vec3(LocalToWorldMatrix() * glm::vec4(local, 1.0f));
+    // Scale, rotate, translate up the chain: the same point as the composed
+    // matrices give, without building a matrix per level (physics and the
+    // renderer ask for thousands of positions a frame).
+    glm::vec3 p = local;
+    for (const Transform* t = this; t; t = t->parent_)
+        p = t->localPosition_ + t->localRotation_ * (t->localScale_ * p);
+    return p;
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {

@@ -22,7 +22,9 @@ World::World() : routines_(std::make_unique<RoutineScheduler>()), tweens_(std::m
 }
 
 World::~World() {
+    for (auto& [key, ext] : extensions_) ext->OnSceneTeardown();
     scene_.reset();
+    while (!extensions_.empty()) extensions_.pop_back();
     tweens_.reset();
     routines_.reset();
     if (g_current == this) g_current = previous_;
@@ -30,6 +32,18 @@ World::~World() {
 
 World* World::Current() {
     return g_current;
+}
+
+WorldExtension* World::Extension(const void* key) const {
+    for (const auto& [k, ext] : extensions_) {
+        if (k == key) return ext.get();
+    }
+    return nullptr;
+}
+
+WorldExtension& World::AddExtension(const void* key, std::unique_ptr<WorldExtension> extension) {
+    extensions_.emplace_back(key, std::move(extension));
+    return *extensions_.back().second;
 }
 
 void World::AddFixedStepSystem(FixedStepSystem* system) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace pp {
@@ -17,6 +18,15 @@ class FixedStepSystem {
   public:
     virtual ~FixedStepSystem() = default;
     virtual void FixedStep(float dt) = 0;
+};
+
+// A subsystem that lives as long as its world (the physics world). The world
+// tells it before the scene goes and deletes it after the scene, so that
+// components torn down with the scene can still reach it.
+class WorldExtension {
+  public:
+    virtual ~WorldExtension() = default;
+    virtual void OnSceneTeardown() {}
 };
 
 // The frame loop: owns the scene, the timed sequences and the tweens, and
@@ -36,6 +46,10 @@ class World {
     Scene& GetScene() { return *scene_; }
     RoutineScheduler& Routines() { return *routines_; }
     TweenManager& Tweens() { return *tweens_; }
+
+    // One extension per key (the address of something static of its owner's).
+    WorldExtension* Extension(const void* key) const;
+    WorldExtension& AddExtension(const void* key, std::unique_ptr<WorldExtension> extension);
 
     void AddFixedStepSystem(FixedStepSystem* system);
     void RemoveFixedStepSystem(FixedStepSystem* system);
@@ -66,6 +80,7 @@ class World {
     std::unique_ptr<TweenManager> tweens_;
     std::unique_ptr<Scene> scene_;
     std::vector<FixedStepSystem*> fixedSystems_;
+    std::vector<std::pair<const void*, std::unique_ptr<WorldExtension>>> extensions_;
     std::vector<Hook> startHooks_;
     std::vector<Hook> drawHooks_;
     int nextHookId_ = 1;

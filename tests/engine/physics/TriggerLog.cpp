@@ -1,0 +1,6 @@
+#include "engine/physics/TriggerLog.h"
+
+namespace {
+using TriggerLog = pp::test::TriggerLog;
+PP_REGISTER_COMPONENT(TriggerLog);
+}  // namespace
