@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/scene/Behaviour.h"
+
+#include <vector>
+
+namespace pp {
+
+class Animator;
+class FieldList;
+class SceneObject;
+
+// A magnet head: attracts every dirt item, sucks the kinds in its list.
+class MagnetController : public Behaviour {
+  public:
+    // The head created last; cleared when it goes.
+    static inline MagnetController* Instance = nullptr;
+
+    // The magnet level this template stands for.
+    int id = 0;
+    // Force applied per fixed step to each attracted item.
+    float attractionForce = 10.0f;
+    Animator* headAnimator = nullptr;
+    std::vector<int> itemsIdList;
+    bool useGoldHead = false;
+    SceneObject* goldhead = nullptr;
+    SceneObject* normalHead = nullptr;
+
+    void OnCreate() override;
+    void OnDestroy() override;
+
+    void TurnOnGoldHead();
+    bool CanSuck(int itemId) const;
+
+    static void RegisterFields(FieldList& f);
+};
+
+}  // namespace pp
