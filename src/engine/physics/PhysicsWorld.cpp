@@ -889,38 +889,52 @@ void PhysicsWorld::EndPairsOf(int slot) {
     }
 }
 
-void PhysicsWorld::DeliverTrigger(Report kind, int selfSlot, uint32_t selfSerial, int otherSlot,
-                                  uint32_t otherSerial) {
-    if (!Valid(selfSlot, selfSerial) || !Valid(otherSlot, otherSerial)) return;
-    Collider* self = slots_[static_cast<size_t>(selfSlot)].collider;
-    Collider* other = slots_[static_cast<size_t>(otherSlot)].collider;
-    SceneObject* targets[2] = {&self->Object(), nullptr};
-    if (self->body_ && self->body_->rigidbody && &self->body_->rigidbody->Object() != targets[0])
-        targets[1] = &self->body_->rigidbody->Object();
+namespace {
+// Calls `deliver` on every enabled behaviour with the hook on the collider's
+// object and, for a collider below its Rigidbody, on the body's object.
+// `stillValid` is asked before each call: an earlier hook may have taken
+// either collider out.
+template <class Valid, class Deliver>
+void ForEachReceiver(const Collider& self, const Rigidbody* body, uint32_t hook, Valid&& stillValid,
+                     Deliver&& deliver) {
+    SceneObject* targets[2] = {&self.Object(), nullptr};
+    if (body && &body->Object() != targets[0]) targets[1] = &body->Object();
     for (SceneObject* o : targets) {
         if (!o || !o->IsLive()) continue;
         const auto& comps = o->Components();
         for (size_t i = 0; i < comps.size(); ++i) {
             Component* comp = comps[i].get();
             const ComponentType* type = comp ? comp->Type() : nullptr;
-            if (!type || !(type->hookMask & kHookTrigger)) continue;
+            if (!type || !(type->hookMask & hook)) continue;
             auto* b = static_cast<Behaviour*>(comp);
             if (!b->IsActiveAndEnabled()) continue;
-            // An earlier hook may have taken either collider out.
-            if (!Valid(selfSlot, selfSerial) || !Valid(otherSlot, otherSerial)) return;
-            switch (kind) {
-                case Report::Enter:
-                    b->OnTriggerEnter(*other);
-                    break;
-                case Report::Stay:
-                    b->OnTriggerStay(*other);
-                    break;
-                case Report::Exit:
-                    b->OnTriggerExit(*other);
-                    break;
-            }
+            if (!stillValid()) return;
+            deliver(*b);
         }
     }
+}
+}  // namespace
+
+void PhysicsWorld::DeliverTrigger(Report kind, int selfSlot, uint32_t selfSerial, int otherSlot,
+                                  uint32_t otherSerial) {
+    auto valid = [&] { return Valid(selfSlot, selfSerial) && Valid(otherSlot, otherSerial); };
+    if (!valid()) return;
+    Collider* self = slots_[static_cast<size_t>(selfSlot)].collider;
+    Collider* other = slots_[static_cast<size_t>(otherSlot)].collider;
+    const Rigidbody* body = self->body_ ? self->body_->rigidbody : nullptr;
+    ForEachReceiver(*self, body, kHookTrigger, valid, [&](Behaviour& b) {
+        switch (kind) {
+            case Report::Enter:
+                b.OnTriggerEnter(*other);
+                break;
+            case Report::Stay:
+                b.OnTriggerStay(*other);
+                break;
+            case Report::Exit:
+                b.OnTriggerExit(*other);
+                break;
+        }
+    });
 }
 
 void PhysicsWorld::DeliverCollision(const CollisionEvent& e, bool sideA) {
@@ -928,7 +942,8 @@ void PhysicsWorld::DeliverCollision(const CollisionEvent& e, bool sideA) {
     const int otherSlot = sideA ? e.slotB : e.slotA;
     const uint32_t selfSerial = sideA ? e.serialA : e.serialB;
     const uint32_t otherSerial = sideA ? e.serialB : e.serialA;
-    if (!Valid(selfSlot, selfSerial) || !Valid(otherSlot, otherSerial)) return;
+    auto valid = [&] { return Valid(selfSlot, selfSerial) && Valid(otherSlot, otherSerial); };
+    if (!valid()) return;
     Collider* self = slots_[static_cast<size_t>(selfSlot)].collider;
     Collider* other = slots_[static_cast<size_t>(otherSlot)].collider;
     Collision c;
@@ -938,22 +953,8 @@ void PhysicsWorld::DeliverCollision(const CollisionEvent& e, bool sideA) {
     c.point = e.point;
     c.normal = sideA ? e.normalOnB : -e.normalOnB;
     c.relativeVelocity = sideA ? e.velocityA - e.velocityB : e.velocityB - e.velocityA;
-    SceneObject* targets[2] = {&self->Object(), nullptr};
-    if (self->body_ && self->body_->rigidbody && &self->body_->rigidbody->Object() != targets[0])
-        targets[1] = &self->body_->rigidbody->Object();
-    for (SceneObject* o : targets) {
-        if (!o || !o->IsLive()) continue;
-        const auto& comps = o->Components();
-        for (size_t i = 0; i < comps.size(); ++i) {
-            Component* comp = comps[i].get();
-            const ComponentType* type = comp ? comp->Type() : nullptr;
-            if (!type || !(type->hookMask & kHookCollision)) continue;
-            auto* b = static_cast<Behaviour*>(comp);
-            if (!b->IsActiveAndEnabled()) continue;
-            if (!Valid(selfSlot, selfSerial) || !Valid(otherSlot, otherSerial)) return;
-            b->OnCollisionEnter(c);
-        }
-    }
+    const Rigidbody* body = self->body_ ? self->body_->rigidbody : nullptr;
+    ForEachReceiver(*self, body, kHookCollision, valid, [&](Behaviour& b) { b.OnCollisionEnter(c); });
 }
 
 void PhysicsWorld::DeliverReports() {

@@ -252,8 +252,22 @@ void Scene::BroadcastQuit() {
     }
 }
 
+namespace {
+void CountSubtree(const SceneObject& o, size_t& objects, size_t& components) {
+    ++objects;
+    components += o.Components().size();
+    for (const Transform* child : o.GetTransform().Children())
+        CountSubtree(child->Object(), objects, components);
+}
+}  // namespace
+
 SceneObject* Scene::CloneAndRemap(const SceneObject& original, SceneObject* parent) {
     CloneMap map;
+    // Sized once: a pool level copies a thousand items and their components.
+    size_t objects = 0, components = 0;
+    CountSubtree(original, objects, components);
+    map.objects.reserve(objects);
+    map.components.reserve(components);
     SceneObject* clone = CloneSubtree(original, parent, map);
     for (auto& [from, to] : map.components) {
         for (const FieldInfo& f : to->type_->fields) {
