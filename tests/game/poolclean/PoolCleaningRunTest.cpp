@@ -145,3 +145,25 @@ TEST_F(PoolCleaningRun, WallsBlockTheJoystickAndKeepTheHeadInThePool) {
 
 }  // namespace
 }  // namespace pp::test
+
+namespace pp::test {
+namespace {
+
+class TopRobot : public PoolCleaningRun, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TopRobot, CleansEveryChunkOfThePool) {
+    const int pool = GetParam();
+    store.SetInt("poolID_" + std::to_string(pool) + "_RobotLevel", 3);
+    store.SetInt("poolID_" + std::to_string(pool) + "_magnetLevel", 2);
+    Build(pool);
+    EXPECT_EQ(ActiveChunks(), 4);
+    const double played = Clean(300);
+    EXPECT_EQ(state, CleaningPilot::State::Clean) << pilot.Reason();
+    EXPECT_TRUE(SaveManager::IsPoolClean(pool));
+    RecordProperty("cleaningSeconds", std::to_string(played));
+}
+
+INSTANTIATE_TEST_SUITE_P(PoolCleaningRun, TopRobot, ::testing::Values(0, 1, 2, 3));
+
+}  // namespace
+}  // namespace pp::test
