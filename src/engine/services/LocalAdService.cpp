@@ -27,38 +27,10 @@ int SecondsLeft(double total, double elapsed) {
 
 }  // namespace
 
-LocalAdService::LocalAdService(EventLog* log) : log_(log) {}
-
-void LocalAdService::LoadBanner() {
-    banner_.Load();
-}
-
-void LocalAdService::ShowBanner(std::string_view placement) {
-    WriteAdLine(log_, "banner", placement, banner_.Show(placement));
-}
-
-void LocalAdService::HideBanner() {
-    banner_.Hide();
-}
-
-bool LocalAdService::IsBannerVisible() const {
-    return banner_.IsVisible();
-}
-
-void LocalAdService::ShowInterstitial(std::string_view placement) {
-    if (RefuseWhileBusy("interstitial", placement)) return;
-    WriteAdLine(log_, "interstitial", placement, true);
-    showing_ = FullScreen{false, AdInfo{std::string(placement)}};
-}
-
-void LocalAdService::ShowRewarded(std::string_view placement) {
-    if (RefuseWhileBusy("rewarded", placement)) return;
-    WriteAdLine(log_, "rewarded", placement, true);
-    showing_ = FullScreen{true, AdInfo{std::string(placement)}};
-}
+LocalAdService::LocalAdService(EventLog* log) : FullScreenAdService(log) {}
 
 void LocalAdService::Update(double unscaledDeltaSeconds) {
-    if (banner_.Update(unscaledDeltaSeconds)) bannerLoaded.Emit(AdInfo{banner_.Placement()});
+    UpdateBanner(unscaledDeltaSeconds);
     if (!showing_) return;
 
     // Handlers may ask for the next ad: whatever ends here is out of showing_ before they run.
@@ -167,14 +139,6 @@ LocalAdService::Overlay LocalAdService::GetOverlay(glm::vec2 screenSize) const {
             Label{"Banner ad - " + banner_.Placement(), strip.Center(), strip.Size().y * 0.45f, kWhite};
     }
     return o;
-}
-
-bool LocalAdService::RefuseWhileBusy(const char* type, std::string_view placement) {
-    if (!showing_) return false;
-    Log::Warning("Ads: " + std::string(type) + " '" + std::string(placement) + "' refused: '" +
-                 showing_->info.placement + "' is still on screen");
-    WriteAdLine(log_, type, placement, false);
-    return true;
 }
 
 }  // namespace pp

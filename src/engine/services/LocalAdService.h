@@ -6,9 +6,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/services/AdBanner.h"
-#include "engine/services/AdService.h"
-#include "engine/services/EventLog.h"
+#include "engine/services/FullScreenAdService.h"
 #include "engine/ui/UiRect.h"
 
 namespace pp {
@@ -24,7 +22,7 @@ namespace pp {
 // Times are real (unscaled) seconds counted by Update. A tap only asks: every event fires from
 // Update, like the other ad services. One full-screen ad at a time: a request while one is up is
 // refused and logged. Every request is an "ad" line in the event log, as in the simulator.
-class LocalAdService final : public AdService {
+class LocalAdService final : public FullScreenAdService {
   public:
     static constexpr double kBannerLoadSeconds = AdBanner::kLoadSeconds;
     static constexpr double kInterstitialCloseAfterSeconds = 2.0;
@@ -61,12 +59,6 @@ class LocalAdService final : public AdService {
 
     explicit LocalAdService(EventLog* log = nullptr);
 
-    void LoadBanner() override;
-    void ShowBanner(std::string_view placement) override;
-    void HideBanner() override;
-    bool IsBannerVisible() const override;
-    void ShowInterstitial(std::string_view placement) override;
-    void ShowRewarded(std::string_view placement) override;
     // There is no network to wait for.
     bool IsRewardedReady() const override { return true; }
     void Update(double unscaledDeltaSeconds) override;
@@ -87,21 +79,7 @@ class LocalAdService final : public AdService {
     static UiRect BannerRect(glm::vec2 screenSize);
 
   private:
-    struct FullScreen {
-        bool rewarded = false;
-        AdInfo info;
-        bool begun = false;  // the opening event has fired
-        double elapsed = 0.0;
-        bool rewardGiven = false;
-        bool closeAsked = false;
-    };
-
     bool CloseWorks() const;
-    bool RefuseWhileBusy(const char* type, std::string_view placement);
-
-    EventLog* log_;
-    AdBanner banner_;
-    std::optional<FullScreen> showing_;
 };
 
 }  // namespace pp

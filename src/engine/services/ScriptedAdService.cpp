@@ -19,42 +19,14 @@ std::optional<AdMode> ScriptedAdService::ParseAdMode(std::string_view text) {
     return std::nullopt;
 }
 
-ScriptedAdService::ScriptedAdService(AdMode mode, EventLog* log) : mode_(mode), log_(log) {}
-
-void ScriptedAdService::LoadBanner() {
-    banner_.Load();
-}
-
-void ScriptedAdService::ShowBanner(std::string_view placement) {
-    WriteAdLine(log_, "banner", placement, banner_.Show(placement));
-}
-
-void ScriptedAdService::HideBanner() {
-    banner_.Hide();
-}
-
-bool ScriptedAdService::IsBannerVisible() const {
-    return banner_.IsVisible();
-}
-
-void ScriptedAdService::ShowInterstitial(std::string_view placement) {
-    if (RefuseWhileBusy("interstitial", placement)) return;
-    WriteAdLine(log_, "interstitial", placement, true);
-    showing_ = FullScreen{false, AdInfo{std::string(placement)}};
-}
-
-void ScriptedAdService::ShowRewarded(std::string_view placement) {
-    if (RefuseWhileBusy("rewarded", placement)) return;
-    WriteAdLine(log_, "rewarded", placement, mode_ != AdMode::Fail);
-    showing_ = FullScreen{true, AdInfo{std::string(placement)}};
-}
+ScriptedAdService::ScriptedAdService(AdMode mode, EventLog* log) : FullScreenAdService(log), mode_(mode) {}
 
 bool ScriptedAdService::IsRewardedReady() const {
     return mode_ != AdMode::Fail;
 }
 
 void ScriptedAdService::Update(double unscaledDeltaSeconds) {
-    if (banner_.Update(unscaledDeltaSeconds)) bannerLoaded.Emit(AdInfo{banner_.Placement()});
+    UpdateBanner(unscaledDeltaSeconds);
     if (!showing_) return;
 
     // Handlers may ask for the next ad; whatever ends here is taken out of showing_ before they
@@ -86,14 +58,6 @@ void ScriptedAdService::Update(double unscaledDeltaSeconds) {
     }
     if (mode_ == AdMode::Watch) rewardedRewarded.Emit(done.info);
     rewardedClosed.Emit(done.info);
-}
-
-bool ScriptedAdService::RefuseWhileBusy(const char* type, std::string_view placement) {
-    if (!showing_) return false;
-    Log::Warning("Ads: " + std::string(type) + " '" + std::string(placement) + "' refused: '" +
-                 showing_->info.placement + "' is still on screen");
-    WriteAdLine(log_, type, placement, false);
-    return true;
 }
 
 }  // namespace pp

@@ -4,9 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/services/AdBanner.h"
-#include "engine/services/AdService.h"
-#include "engine/services/EventLog.h"
+#include "engine/services/FullScreenAdService.h"
 
 namespace pp {
 
@@ -18,9 +16,8 @@ enum class AdMode { Watch, Fail, Close };
 //   interstitial: opened on the next Update, closed 2 s later
 //   rewarded:     Watch: started, 5 s later rewarded and closed; Close: started, 2 s later
 //                 closed; Fail: failed on the next Update
-// One full-screen ad at a time: a request while one is on screen is refused and logged. Every
-// request is also an "ad" line in the event log.
-class ScriptedAdService final : public AdService {
+// One full-screen ad at a time, and an "ad" line in the event log for every request.
+class ScriptedAdService final : public FullScreenAdService {
   public:
     using AdMode = pp::AdMode;
     static std::optional<AdMode> ParseAdMode(std::string_view text);
@@ -32,29 +29,13 @@ class ScriptedAdService final : public AdService {
 
     explicit ScriptedAdService(AdMode mode, EventLog* log = nullptr);
 
-    void LoadBanner() override;
-    void ShowBanner(std::string_view placement) override;
-    void HideBanner() override;
-    bool IsBannerVisible() const override;
-    void ShowInterstitial(std::string_view placement) override;
-    void ShowRewarded(std::string_view placement) override;
     bool IsRewardedReady() const override;
     void Update(double unscaledDeltaSeconds) override;
 
   private:
-    struct FullScreen {
-        bool rewarded = false;
-        AdInfo info;
-        bool begun = false;  // the opening event has fired
-        double elapsed = 0.0;
-    };
-
-    bool RefuseWhileBusy(const char* type, std::string_view placement);
+    bool RewardedShows() const override { return mode_ != AdMode::Fail; }
 
     AdMode mode_;
-    EventLog* log_;
-    AdBanner banner_;
-    std::optional<FullScreen> showing_;
 };
 
 }  // namespace pp
