@@ -47,7 +47,7 @@ SceneObject* CleaningPilot::PickTarget() {
             if (!o.ActiveInHierarchy() || !item || item->isRVItem || item->IsSucked() ||
                 !head->CanSuck(item->id))
                 continue;
-            if (auto ban = banned_.find(&o); ban != banned_.end() && ban->second.until > time_) continue;
+            if (auto ban = banned_.find(&o); ban != banned_.end() && ban->second > time_) continue;
             const glm::vec3 p = child->Position();
             if (glm::length(p - player->Center()) > player->radius + kPullReach) continue;
             const float score = glm::length(p - from);
@@ -93,7 +93,7 @@ CleaningPilot::State CleaningPilot::Step(float dt) {
                             target_->GetComponent<ItemController>()->IsSucked();
     if (!targetGone && time_ - lastProgress_ > kStuckSeconds && time_ - targetSince_ > kStuckSeconds) {
         // Stuck behind something, or pinned by dirt the head cannot take: try elsewhere.
-        banned_[target_] = {time_ + kBanSeconds};
+        banned_[target_] = time_ + kBanSeconds;
         target_ = nullptr;
         lastProgress_ = time_;
         releaseUntil_ = time_ + kDropSeconds;

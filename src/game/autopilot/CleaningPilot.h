@@ -31,9 +31,6 @@ class CleaningPilot {
     const std::string& Reason() const { return reason_; }
 
   private:
-    struct Ban {
-        float until;
-    };
     SceneObject* PickTarget();
 
     ScriptedInput& input_;
@@ -44,7 +41,8 @@ class CleaningPilot {
     int lastCollected_ = -1;
     float lastProgress_ = 0.0f;
     float releaseUntil_ = 0.0f;
-    std::map<const SceneObject*, Ban> banned_;
+    // Items given up on, until this time.
+    std::map<const SceneObject*, float> banned_;
     std::string reason_;
 };
 

@@ -46,15 +46,12 @@ PumpMachineController* CurrentPumpMachine() {
     return CharacterControl::Instance ? CharacterControl::Instance->_currentPumpMachineController : nullptr;
 }
 
+// The first template whose component of type T has `level` in `field`.
 template <class T>
-T* FindByLevel(const std::vector<SceneObject*>& templates, int level, int T::*field, SceneObject** found) {
+SceneObject* TemplateWithLevel(const std::vector<SceneObject*>& templates, int level, int T::*field) {
     for (SceneObject* t : templates) {
-        if (!t) continue;
-        T* c = t->GetComponent<T>();
-        if (c && c->*field == level) {
-            *found = t;
-            return c;
-        }
+        const T* c = t ? t->GetComponent<T>() : nullptr;
+        if (c && c->*field == level) return t;
     }
     return nullptr;
 }
@@ -110,9 +107,7 @@ void PlayerController::GenerateRobot(int poolID, bool _isMaxLevel) {
         level = pump ? std::min(pump->maxVaccumLevel, templateCount - 1) : templateCount - 1;
     }
 
-    SceneObject* prototype = nullptr;
-    if (RobotController* t = FindByLevel(robotControllersList, level, &RobotController::Level, &prototype)) {
-        (void)t;
+    if (SceneObject* prototype = TemplateWithLevel(robotControllersList, level, &RobotController::Level)) {
         Scene& scene = Object().GetScene();
         if (SceneObject* previous = CurrentRobot()) scene.Destroy(previous);
         const Transform& pt = prototype->GetTransform();
@@ -151,8 +146,8 @@ void PlayerController::InitializeMagnet(Transform* _magnetPosTransform, bool _is
         level = SaveManager::GetMagnetLevel(pool);
     }
 
-    SceneObject* prototype = nullptr;
-    if (!FindByLevel(MagnetsList, level, &MagnetController::id, &prototype)) return;
+    SceneObject* prototype = TemplateWithLevel(MagnetsList, level, &MagnetController::id);
+    if (!prototype) return;
     Scene& scene = Object().GetScene();
     if (currentMagnetController) scene.Destroy(&currentMagnetController->Object());
     SceneObject* head = nullptr;
