@@ -208,7 +208,6 @@ def level_template(pool, rng):
             {"name": "Walls", "children": walls + inside},
             {"name": "Water", "position": [0, 1.6, 0], "scale": r3([(2 * HALF_X) / 10, 1, (2 * HALF_Z) / 10]),
              "components": [{"type": "MeshRenderer", "shape": "plane", "colour": "#2fc4d966", "castShadows": False}]},
-            box("Deck", (0, wall_h - 0.55, 0), (2 * HALF_X + 8, 0.1, 2 * HALF_Z + 8), None, None, False),
             box("KillVolume", (0, -4, 0), (80, 2, 80), None, "KILLItem", True, True),
             direction,
             {"name": "RVLane", "position": [0, 0.3, -4.0], "rotation": [-90, 0, 0],
@@ -226,13 +225,13 @@ def arch(reach):
     end_d = 2.5
     x1 = (end_d - s) / 2
     h = math.sqrt(max(s * s - x1 * x1, 0.01))
-    return mast, s, [(0, mast, 0), (0, mast + h, x1 + 0.0), (0, mast + h, end_d - x1)], (0, 0, end_d)
+    return [(0, mast, 0), (0, mast + h, x1 + 0.0), (0, mast + h, end_d - x1)], (0, 0, end_d)
 
 
 def robot_template(level):
     radius = ROBOT_RADIUS[level]
     reach = radius + 0.6
-    mast, s, joints, end = arch(reach)
+    joints, end = arch(reach)
     world = [POOL_ORIGIN[i] + BASE[i] for i in range(3)]
     seg_lengths = [math.dist(joints[0], joints[1]), math.dist(joints[1], joints[2]), math.dist(joints[2], end)]
     joint_objs = []
