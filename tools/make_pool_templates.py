@@ -219,7 +219,8 @@ def level_template(pool, rng):
 
 
 def arch(reach):
-    """Joint positions of a folded arm (mast, two elbows) whose segments sum to `reach`."""
+    """Joint positions of a folded arm: a mast and two elbows arched over the base, segments of
+    about reach / 3. The last segment comes out longer; the chain's explicit `reach` is the limit."""
     mast = 0.5
     s = (reach - mast) / 3
     end_d = 2.5
