@@ -106,4 +106,7 @@ void GameManager::ResetEventTimes() {
     normalPlaySpentTime = 0.0f;
 }
 
+// PLACEHOLDER: owner replaces
+void GameManager::ToggleGamePlays(bool /*metaGamePlay*/, int /*poolID*/) {}
+
 }  // namespace pp

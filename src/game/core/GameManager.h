@@ -6,6 +6,8 @@
 
 namespace pp {
 
+class CameraController;
+class CameraFollower;
 class FieldList;
 class SceneObject;
 
@@ -18,6 +20,10 @@ class GameManager : public Behaviour {
 
     // A pool-cleaning run is in progress.
     bool isGameOn = false;
+    // The pool camera rig's controller; enabled only in the normal gameplay.
+    CameraController* normalCamController = nullptr;
+    // The meta camera rig's follower; enabled only in the meta gameplay.
+    CameraFollower* metaCamFollower = nullptr;
     // The main camera; re-parented by the mode switch.
     SceneObject* mainCam = nullptr;
     // Dirt value of the last cleaning run, turned into bags by the pickup areas.
@@ -37,6 +43,10 @@ class GameManager : public Behaviour {
     void OnDestroy() override;
 
     void AddMoneyInGame(int _itemValue);
+
+    // Switches between the gameplays: true returns to the park (poolID is
+    // not used; callers pass -1), false enters the cleaning of pool poolID.
+    void ToggleGamePlays(bool metaGamePlay, int poolID);
 
     void VibrateLight();
     void VibrateMedium();

@@ -1,28 +1,137 @@
 #pragma once
 
 #include "engine/scene/Behaviour.h"
+#include "engine/time/Routine.h"
+#include "game/meta/FillingType.h"
+
+#include <glm/glm.hpp>
 
 namespace pp {
 
+class Animator;
+class CharacterMover;
 class FieldList;
+class FloatingJoystick;
+class LockedItem;
+class MoneyCollector;
+class MoneyCollectorItem;
+class ParticleEffect;
+class PickUpArea;
 class PumpMachineController;
+class SceneObject;
+class ShredderController;
+class Transform;
 
-// The character of the park.
+// The character walked through the park: movement under the joystick, the
+// zones it stands in, the carried stack of trash bags, the action loop, and
+// the seat and stand-up sequences around the mode switch.
 class CharacterControl : public Behaviour {
   public:
     static inline CharacterControl* Instance = nullptr;
 
+    // --- movement (configured) ---
+    FloatingJoystick* flotingJoystick = nullptr;
+    CharacterMover* _controller = nullptr;
+    Animator* _characterAnimator = nullptr;  // may be absent
+    // The rig whose facing defines "forward" for the joystick.
+    Transform* camTransform = nullptr;
+    Transform* mainCamTransform = nullptr;
+    // Where the character stood when it was last set up.
+    Transform* startPosTransform = nullptr;
+    ParticleEffect* footstepParticle = nullptr;
+    float movementSpeed = 5.0f;
+    float defaultMovementSpeed = 5.0f;
+    float acceleration = 3.0f;
+    // Added to every move; never changed by code.
+    glm::vec3 playerVelocity{0.0f};
+    int maxPickUp = 2;
+    int defaultPlayerCap = 2;
+    int maxMovementSpeed = 15;
+    int maxPlayerCap = 98;
+    int maxTrashHolderCap = 98;
+    // The character ignores the joystick and does not move at all.
+    bool disableInput = false;
     // Pool ID of the pump machine the character last entered; -1 when none.
     int _currentVaccumID = -1;
-    // The pump machine last entered; kept after leaving it.
+
+    // --- zones and stack ---
+    FillingType fillingType = FillingType::nothing;
+    LockedItem* currentLockerItem = nullptr;
+    MoneyCollector* currentMoneyCollector = nullptr;
+    // Kept after leaving it.
+    PickUpArea* currentPickupArea = nullptr;
+    ShredderController* currentShredderController = nullptr;
+    // Kept after leaving it.
     PumpMachineController* _currentPumpMachineController = nullptr;
+    // Anchor of the carried stack; carried bags are its children.
+    Transform* gatherPoint = nullptr;
+    float distanceBetweenObjectsUpward = 1.2f;
+    // Its value is the unit paid per payment step; its object is cloned for
+    // the flying money of a payment.
+    MoneyCollectorItem* moneyCollectorItem = nullptr;
+    SceneObject* moneyForAnimPrefab = nullptr;
+    ParticleEffect* shredderParticleSystem = nullptr;
+    // Zone gates; the tutorial opens them one by one.
+    bool canColliderWithTrashHolder = false;
+    bool canColliderWithShredder = false;
+    bool canColliderWithMoneyCollector = false;
+    bool canCollideWithLockedItem = false;
+    bool canColliderWithVaccum = false;
+    bool canColliderWithUpgrades = false;
 
     void OnCreate() override;
+    // Sets itself up in the park (tutorial done) or opens the first run's
+    // cleaning of pool 0.
+    void OnStart() override;
+    // Movement under the joystick.
+    void OnUpdate() override;
+    void OnTriggerEnter(Collider& other) override;
+    void OnTriggerStay(Collider& other) override;
+    void OnTriggerExit(Collider& other) override;
     void OnDestroy() override;
 
+    // --- movement ---
+    void InitializeCharacterControl();
+    void RefreshPlayerSpeed();
+    void RefreshPlayerCapacity();
+    void CheckTutorialColliders();
+    void ToggleUpdateCharacterCor(bool enable);
     void SetCurrentVaccum(int value) { _currentVaccumID = value; }
 
+    // --- zones and stack ---
+    void PickUpTrash();
+    void DropTrash();
+    void DropMoneyInLockedItem(LockedItem* _lockedItem);
+    void ExitLockItem();
+    void DropTrashBackToTrashHolder();
+    void StartMoneyAnim();
+
+    // --- seat and stand-up ---
+    void CharacterSitOnPumpMachine();
+    void BackToMeta();
+
+    // Read-only views for tests, the HUD and the simulator.
+    bool CanDoAction() const { return canDoAction; }
+    bool CanCollide() const { return canCollide; }
+    float InputMagnitude() const { return _inputMagnitude; }
+    int NumberOfPickUpsInHand() const { return numberOfPickUpsInHand; }
+
     static void RegisterFields(FieldList& f);
+
+  private:
+    Routine UpdateCharacterCor();
+    Routine CharacterSitVaccumCor();
+    Routine BackToMetaCor();
+
+    bool canDoAction = false;
+    bool canCollide = true;
+    // Nothing clears it, so every set-up starts the loop and records the marker.
+    bool firstTime = true;
+    float _inputMagnitude = 0.0f;
+    glm::vec3 _desiredMoveDirection{0.0f};
+    glm::vec3 forwardMovement{0.0f};
+    glm::vec3 rightMovement{0.0f};
+    int numberOfPickUpsInHand = 0;
 };
 
 }  // namespace pp

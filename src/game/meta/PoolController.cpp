@@ -11,4 +11,19 @@ void PoolController::RegisterFields(FieldList& f) {
 }
 PP_REGISTER_COMPONENT(PoolController);
 
+// PLACEHOLDER: owner replaces
+void PoolController::OnStart() {}
+void PoolController::ToggleObjectsInDirtyPool(bool /*enable*/) {}
+void PoolController::TogglePumpMachineObject(bool /*showPump*/, bool /*withPoof*/) {}
+void PoolController::ToggleUnlockPool(bool /*showLockedItem*/, bool /*withAnim*/) {}
+int PoolController::GetEmptyPosInPool() {
+    return {};
+}
+void PoolController::SetEmptyPosInPool(int /*id*/) {}
+bool PoolController::AddBotToDirtyPool() const {
+    return {};
+}
+void PoolController::ToggleMagicParticle(bool /*enable*/) {}
+void PoolController::ToggleMoneyBag(bool /*enable*/) {}
+
 }  // namespace pp

@@ -5,11 +5,14 @@
 namespace pp {
 
 class FieldList;
+class PickUpArea;
 class Transform;
 
 // The pump machine beside a pool, where the character sits down to clean it.
+// Its trigger volume is tagged "PumpMachine".
 class PumpMachineController : public Behaviour {
   public:
+    // The pump machine created last; nothing reads it.
     static inline PumpMachineController* instance = nullptr;
 
     int ID = 0;
@@ -17,6 +20,7 @@ class PumpMachineController : public Behaviour {
     int maxVaccumLevel = 0;
     // Highest magnet power level for this pool.
     int maxPowerLevel = 0;
+    PickUpArea* thisPickUpArea = nullptr;
     // Where the character sits to start the cleaning.
     Transform* sitPosTransform = nullptr;
     // How often the character has sat down here since launch (not saved).

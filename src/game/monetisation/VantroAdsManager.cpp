@@ -25,4 +25,15 @@ void VantroAdsManager::SuggestRewardedAd(const std::string& suggestedRVName) {
     Analytics::TrackEvent("rewarded:suggested:" + suggestedRVName);
 }
 
+// PLACEHOLDER: owner replaces
+void VantroAdsManager::ShowInterstitialAd(const std::string& /*placement*/) {}
+void VantroAdsManager::ShowRewardedAd(int /*GiftID*/, const std::string& /*placement*/, int /*subGiftID*/) {}
+bool VantroAdsManager::IsRewardedAdReady() const {
+    return {};
+}
+void VantroAdsManager::ShowBannerAd() {}
+void VantroAdsManager::HideBannerAd() {}
+void VantroAdsManager::PauseGame() {}
+void VantroAdsManager::ResumeGame() {}
+
 }  // namespace pp

@@ -17,6 +17,16 @@ class VantroAdsManager : public Behaviour {
     void OnCreate() override;
     void OnDestroy() override;
 
+    // Requests an interstitial if the countdown and the guards allow it.
+    void ShowInterstitialAd(const std::string& placement);
+    // Starts the rewarded flow; the gift is granted when the service reports the reward.
+    void ShowRewardedAd(int GiftID, const std::string& placement, int subGiftID = 0);
+    bool IsRewardedAdReady() const;
+    void ShowBannerAd();
+    void HideBannerAd();
+    void PauseGame();
+    void ResumeGame();
+
     // A rewarded offer was shown to the player. Static: it only reports, so
     // an offer can be shown whether or not the manager is in the scene.
     static void SuggestRewardedAd(const std::string& suggestedRVName);

@@ -123,4 +123,22 @@ void UIController::ToggleRVLengthToMaxButton(bool enable) {
     VantroAdsManager::SuggestRewardedAd("RV_MaxLength");
 }
 
+// PLACEHOLDER: owner replaces
+void UIController::ResetNormalGPUIFillImage() {}
+void UIController::UpdateCoinsUI() {}
+void UIController::OnClickPlayButton() {}
+void UIController::OnClickGotoGamePlayButton() {}
+void UIController::OnClickExitNormalGamePlay() {}
+void UIController::UpdateRobotLevelButton(int /*poolID*/) {}
+void UIController::UpdateMagnetLevelButton(int /*poolID*/) {}
+void UIController::RefreshAllButtonUI() {}
+void UIController::UpdatePlayerUpgradeButtons(const std::string& /*buttonName*/) {}
+void UIController::ToggleVaccumUpgrade(bool /*enable*/, int /*id*/) {}
+void UIController::RobotLengthUpgradeClicked(int /*poolID*/, bool /*_isAds*/) {}
+void UIController::PowerUpgradeClicked(int /*poolID*/, bool /*_isAds*/) {}
+void UIController::ToggleMoneyBagUI(bool /*_enable*/, MoneyBagController* /*_moneyBagController*/) {}
+void UIController::RewardPlayerAfterMoneyBag() {}
+void UIController::RewardRVItem() {}
+void UIController::RewardRVMaxLength() {}
+
 }  // namespace pp

@@ -7,7 +7,9 @@
 namespace pp {
 
 class FieldList;
+class FloatingJoystick;
 class Image;
+class MoneyBagController;
 class SceneObject;
 class Text;
 class Transform;
@@ -28,6 +30,15 @@ class UIController : public Behaviour {
     SceneObject* progressImageParent = nullptr;
     Image* progressImage = nullptr;
     SceneObject* goHomeTutorialHand = nullptr;
+
+    // Labels and input.
+    Text* coinTMPRO = nullptr;
+    FloatingJoystick* floatingJoystick = nullptr;
+
+    // While false (a tutorial camera tour runs) the update stops after its first step.
+    bool tutorialShowEnd = true;
+    // Guards the home button.
+    bool canClickExitVaccumGP = true;
 
     // Popups.
     Transform* scoreCanvas = nullptr;
@@ -51,6 +62,29 @@ class UIController : public Behaviour {
     // The "+$" popup near the magnet head.
     void ShowScore(int Value);
 
+    void ResetNormalGPUIFillImage();
+    void UpdateCoinsUI();
+    void OnClickPlayButton();
+    // The Go button of a pump machine's panel.
+    void OnClickGotoGamePlayButton();
+    // The home button of the pool-cleaning HUD.
+    void OnClickExitNormalGamePlay();
+
+    // Upgrade rows.
+    void UpdateRobotLevelButton(int poolID = -1);
+    void UpdateMagnetLevelButton(int poolID = -1);
+    void RefreshAllButtonUI();
+    void UpdatePlayerUpgradeButtons(const std::string& buttonName);
+    // Shows or hides a pool's robot upgrade and go panel.
+    void ToggleVaccumUpgrade(bool enable, int id = -1);
+    void RobotLengthUpgradeClicked(int poolID, bool _isAds);
+    void PowerUpgradeClicked(int poolID, bool _isAds);
+
+    // Rewarded offers.
+    void ToggleMoneyBagUI(bool _enable, MoneyBagController* _moneyBagController = nullptr);
+    void RewardPlayerAfterMoneyBag();
+    void RewardRVItem();
+    void RewardRVMaxLength();
     void ToggleRVPanel(bool enable);
     void ToggleFreeButton(bool enable);
     void ToggleRVLengthToMaxButton(bool enable);

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/scene/Behaviour.h"
+
+namespace pp {
+
+class FieldList;
+class SceneObject;
+class Transform;
+
+// Plays a splash whenever its object enters water during a cleaning run.
+class WaterDetector : public Behaviour {
+  public:
+    SceneObject* waterParticle = nullptr;
+    Transform* waterParticlePosTransform = nullptr;
+
+    void OnTriggerEnter(Collider& other) override;
+    void OnTriggerExit(Collider& other) override;
+
+    void PlayWaterParticles();
+    bool IsMagnetUnderWater() const { return isMagnetUnderWater; }
+
+    static void RegisterFields(FieldList& f);
+
+  private:
+    bool isMagnetUnderWater = false;
+};
+
+}  // namespace pp
