@@ -1,5 +1,7 @@
 #include "engine/scene/LayoutLoader.h"
 
+#include "engine/scene/Behaviour.h"
+
 #include "engine/scene/Scene.h"
 
 #include <set>
@@ -159,6 +161,15 @@ void LayoutLoader::ApplyComponent(SceneObject& o, Component& c, const nlohmann::
     const ComponentType* type = c.Type();
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         if ((skipType && it.key() == "type") || it.key() == "comment") continue;
+        if (it.key() == "enabled") {
+            // A behaviour laid out switched off, e.g. a collider that game code turns on.
+            auto* b = dynamic_cast<Behaviour*>(&c);
+            if (!b) Fail(&o, c.TypeName() + ".enabled: this component cannot be switched off");
+            if (!it.value().is_boolean())
+                Fail(&o, c.TypeName() + ".enabled: expected true or false, got " + DescribeJson(it.value()));
+            b->SetEnabled(it.value().get<bool>());
+            continue;
+        }
         const FieldInfo* f = type->FindField(it.key());
         if (!f) Fail(&o, c.TypeName() + "." + it.key() + ": no such field");
         current_ = &o;

@@ -127,6 +127,19 @@ TEST_F(LayoutLoading, TemplateInstanceWithOverrides) {
     EXPECT_EQ(scene().LoadTemplate("Pool")->GetComponent<Configured>()->count, 1);  // prototype untouched
 }
 
+TEST_F(LayoutLoading, ABehaviourLaidOutSwitchedOffStaysOffAndSoDoItsClones) {
+    LoadLayout(R"({"objects": [{"name": "Bag", "components": [{"type": "Configured", "enabled": false, "count": 3},
+                                                             {"type": "Clicker"}]}]})");
+    Frames(1);
+    SceneObject* bag = scene().Find("/Bag");
+    ASSERT_NE(bag, nullptr);
+    EXPECT_FALSE(bag->GetComponent<Configured>()->IsEnabled());
+    EXPECT_EQ(bag->GetComponent<Configured>()->count, 3);
+    EXPECT_TRUE(bag->GetComponent<Clicker>()->IsEnabled());
+    SceneObject* copy = scene().Instantiate(*bag);
+    EXPECT_FALSE(copy->GetComponent<Configured>()->IsEnabled());
+}
+
 TEST_F(LayoutLoading, ABadTemplateIsRefusedAtStartAndNeverThrowsIntoTheGame) {
     std::string dir = (std::filesystem::temp_directory_path() / "poolpark-templates-XXXXXX").string();
     ASSERT_NE(mkdtemp(dir.data()), nullptr);
@@ -182,6 +195,9 @@ INSTANTIATE_TEST_SUITE_P(
             "text for an integer",
             R"({"objects": [{"name": "P", "children": [{"name": "Q", "components": [{"type": "Configured", "count": "x"}]}]}]})",
             {"/P/Q", "Configured.count", "expected an integer", "\"x\""}},
+        BadLayout{"enabled that is not a flag",
+                  R"({"objects": [{"name": "P", "components": [{"type": "Configured", "enabled": 0}]}]})",
+                  {"/P", "Configured.enabled", "expected true or false"}},
         BadLayout{"unknown field",
                   R"({"objects": [{"name": "P", "components": [{"type": "Configured", "cuont": 1}]}]})",
                   {"/P", "Configured.cuont", "no such field"}},
