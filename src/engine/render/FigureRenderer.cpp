@@ -65,14 +65,20 @@ FigureRenderer::FigureRenderer(const FigureRenderer& other)
       skinColour(other.skinColour),
       height(other.height),
       castShadows(other.castShadows),
-      visible(other.visible) {}
+      visible(other.visible),
+      walkParameter(other.walkParameter),
+      holdParameter(other.holdParameter),
+      sitParameter(other.sitParameter) {}
 
 void FigureRenderer::RegisterFields(FieldList& f) {
     f.Add("bodyColour", &FigureRenderer::bodyColour)
         .Add("skinColour", &FigureRenderer::skinColour)
         .Add("height", &FigureRenderer::height, "m")
         .Add("castShadows", &FigureRenderer::castShadows)
-        .Add("visible", &FigureRenderer::visible);
+        .Add("visible", &FigureRenderer::visible)
+        .Add("walkParameter", &FigureRenderer::walkParameter)
+        .Add("holdParameter", &FigureRenderer::holdParameter)
+        .Add("sitParameter", &FigureRenderer::sitParameter);
 }
 PP_REGISTER_COMPONENT(FigureRenderer);
 
@@ -85,12 +91,15 @@ FigureRenderer::Pose FigureRenderer::ReadPose() {
     animator->ForEachParameter([&](const AnimatorParameter& p) {
         using Kind = AnimatorParameter::Kind;
         const std::string_view n = p.name;
+        auto is = [&](std::string_view builtIn, const std::string& configured) {
+            return SameName(n, builtIn) || (!configured.empty() && SameName(n, configured));
+        };
         if (p.kind == Kind::Bool && p.boolValue) {
-            if (SameName(n, "walk") || SameName(n, "isWalking")) pose.walk = true;
-            if (SameName(n, "hold") || SameName(n, "carry")) pose.hold = true;
-            if (SameName(n, "sit")) pose.sit = true;
+            if (is("walk", walkParameter) || SameName(n, "isWalking")) pose.walk = true;
+            if (is("hold", holdParameter) || SameName(n, "carry")) pose.hold = true;
+            if (is("sit", sitParameter)) pose.sit = true;
             if (SameName(n, "swim")) pose.swim = true;
-        } else if (p.kind == Kind::Float && SameName(n, "speed") && p.floatValue > 0.1f) {
+        } else if (p.kind == Kind::Float && is("speed", walkParameter) && p.floatValue > 0.1f) {
             pose.walk = true;
         } else if (p.kind == Kind::Trigger && p.boolValue && SameName(n, "jump")) {
             jumpName = &p.name;

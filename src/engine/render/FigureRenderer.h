@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace pp {
@@ -23,7 +24,9 @@ class FieldList;
 //   bool "sit": seated, hips at knee height;
 //   bool "swim": lying face down along +z, arms stroking;
 //   trigger "jump": a hop (the figure consumes the trigger).
-// Swim wins over sit, sit over walking.
+// Swim wins over sit, sit over walking. A game whose animation parameters
+// have other names says so with walkParameter, holdParameter and sitParameter
+// (matched in addition to the names above).
 class FigureRenderer : public Component {
   public:
     enum Part : size_t { Head, Torso, LeftArm, RightArm, LeftThigh, RightThigh, LeftShin, RightShin };
@@ -40,6 +43,10 @@ class FigureRenderer : public Component {
     float height = 1.6f;
     bool castShadows = true;
     bool visible = true;
+    // A float above 0.1 or a true bool of this name walks.
+    std::string walkParameter;
+    std::string holdParameter;
+    std::string sitParameter;
 
     FigureRenderer() = default;
     FigureRenderer(const FigureRenderer& other);

@@ -49,6 +49,10 @@ class FigurePose : public WorldFixture, public ::testing::WithParamInterface<Pos
         SceneObject* o = scene().CreateObject("Figure");
         auto* figure = o->AddComponent<FigureRenderer>();
         figure->height = 1.0f;
+        // A game's own parameter names, as the park's character has them.
+        figure->walkParameter = "InputMagnitude";
+        figure->holdParameter = "Holding";
+        figure->sitParameter = "sitBool";
         auto* animator = o->AddComponent<Animator>();
         if (set) set(*animator);
         std::vector<RenderInstance> parts;
@@ -96,6 +100,14 @@ INSTANTIATE_TEST_SUITE_P(
                      a.SetBool("walk", true);
                  },
                  false, false, true, true},
+        PoseCase{"configured_walk", [](Animator& a) { a.SetFloat("InputMagnitude", 3.0f); }, false, false,
+                 true, false},
+        PoseCase{"configured_still", [](Animator& a) { a.SetFloat("InputMagnitude", 0.0f); }, false, false,
+                 false, false},
+        PoseCase{"configured_hold", [](Animator& a) { a.SetBool("Holding", true); }, false, false, false,
+                 true},
+        PoseCase{"configured_sit", [](Animator& a) { a.SetBool("sitBool", true); }, true, false, false,
+                 false},
         PoseCase{"swim_wins_over_sit",
                  [](Animator& a) {
                      a.SetBool("sit", true);
