@@ -3,6 +3,7 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/time/Routine.h"
 
+#include <memory>
 #include <vector>
 
 namespace pp {
@@ -10,6 +11,7 @@ namespace pp {
 class FieldList;
 class ParticleEffect;
 class SceneObject;
+class Transform;
 
 // A one-time camera show on an object that an unlock activates.
 class AnimateCamOnUnlock : public Behaviour {
@@ -23,11 +25,19 @@ class AnimateCamOnUnlock : public Behaviour {
     SceneObject* uiToOpen = nullptr;  // optional
 
     void OnStart() override;
+    void OnDisable() override;
+    void OnDestroy() override;
 
     static void RegisterFields(FieldList& f);
 
   private:
     Routine CamAnimator();
+    // Gives the input back and points the camera at the player again.
+    void EndShow();
+
+    bool showRunning = false;
+    Transform* targetBeforeShow = nullptr;
+    std::weak_ptr<bool> targetBeforeShowAlive;
 };
 
 }  // namespace pp

@@ -34,6 +34,10 @@ class LockedItem : public Behaviour {
   private:
     // Runs only as the delayed call "PoolUnclocked".
     void PoolUnclocked();
+    // -1 without a pool link.
+    int PoolID() const;
+    // priceOfPool minus the stored paid total.
+    int Remaining() const;
 };
 
 }  // namespace pp

@@ -2,6 +2,7 @@
 
 #include "engine/scene/Behaviour.h"
 #include "engine/time/Routine.h"
+#include "game/meta/StackGridSlot.h"
 
 #include <glm/glm.hpp>
 
@@ -11,6 +12,7 @@ namespace pp {
 
 class FieldList;
 class MoneyCollectorItem;
+class SceneObject;
 
 // A money pile: the items are the children of this object's transform, the
 // newest last. Its size is stored under moneyParentName.
@@ -33,6 +35,10 @@ class MoneyCollector : public Behaviour {
 
   private:
     Routine CreateMoneyItemCor(glm::vec3 pos, std::string moneyParentName, int _cashPerTrash);
+    StackGrid Grid() const;
+    // A clone of MoneyPrefab as the newest child (still where the template put it),
+    // or nullptr without a template.
+    SceneObject* NewItem(bool countedInStore);
 };
 
 }  // namespace pp

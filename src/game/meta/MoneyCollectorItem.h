@@ -18,6 +18,9 @@ class MoneyCollectorItem : public Behaviour {
     // Its collection has started; an item is collected once.
     bool isCounted = false;
     MeshCollider* meshCollider = nullptr;
+    // The item is in its pile's stored count (spilled once the tutorial was
+    // done, or rebuilt from the count): only then does collecting it lower the count.
+    bool countedInStore = false;
 
     void ToggleCollider(bool enable);
     // Flies into the coin counter and credits its value on arrival.

@@ -2,10 +2,12 @@
 
 #include "engine/scene/Behaviour.h"
 #include "engine/time/Routine.h"
+#include "game/meta/StackGridSlot.h"
 
 namespace pp {
 
 class FieldList;
+class PoolController;
 class PumpMachineController;
 class SceneObject;
 class Transform;
@@ -45,6 +47,11 @@ class PickUpArea : public Behaviour {
   private:
     Routine InstantiateTrashCor();
     void CreateSavedTrash();
+    StackGrid Grid() const;
+    // -1 without a pump machine link.
+    int PoolID() const;
+    // The registry entry of this area's pool, or nullptr.
+    PoolController* Pool() const;
 
     bool firstTrashInst = true;
 };
