@@ -1,5 +1,6 @@
 #include "SimOptions.h"
 
+#include "SimCondition.h"
 #include "common/GameSession.h"
 #include "engine/services/DateTimeText.h"
 
@@ -12,7 +13,19 @@ namespace pp {
 const char* const kSimUsage =
     "usage: poolpark-sim --data-dir DIR [options]\n"
     "  --data-dir DIR          save, events and log folder (created if missing)\n"
-    "  --seconds N             simulated seconds to run (default 10)\n"
+    "  --seconds N             simulated seconds to run at most (default 10; a script without\n"
+    "                          --seconds and without --until runs to its end)\n"
+    "  --script FILE           commands, one a line (# starts a comment):\n"
+    "                            wait SECONDS    run frames\n"
+    "                            stick X Y       hold the joystick (x right, y up); stick 0 0 lets go\n"
+    "                            press, release  the finger; tap: down, and up in the next frame\n"
+    "                            button NAME     press the visible button of that name\n"
+    "                            goto ZONE       walk the character into that object's trigger zone (60 s)\n"
+    "                            clean           clean the current pool with the robot (300 s)\n"
+    "                            snapshot        print the game state as one JSON line\n"
+    "                            quit            end the run here\n"
+    "  --until CONDITION       stop when it holds: tutorial-done, pool-unlocked:N, pool-clean:N,\n"
+    "                          all-clean (N = 0..3); checked after every frame\n"
     "  --seed N                random seed (default 0)\n"
     "  --remote-config SRC     tunables from a JSON file or an http:// URL\n"
     "  --events FILE           analytics and ad events as JSON lines (default DIR/events.jsonl)\n"
@@ -22,7 +35,10 @@ const char* const kSimUsage =
     "  --dump-store            print the whole store as one JSON object at exit\n"
     "  --report                print a JSON timing report at exit\n"
     "  --assets DIR            the assets folder (default: the source tree's)\n"
-    "  --help                  this text\n";
+    "  --help                  this text\n"
+    "exit status: 0 done (end of the script, quit, --until held), 1 unusable files or layout,\n"
+    "  2 bad options, 3 --seconds ran out before --until held or the script ended,\n"
+    "  4 a script command failed (the message names the script's line)\n";
 
 std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, std::string& error) {
     SimOptions o;
@@ -50,9 +66,9 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
             o.report = true;
             continue;
         }
-        static const char* kWithValue[] = {"--data-dir",      "--seconds",    "--seed",
-                                           "--remote-config", "--events",     "--ads",
-                                           "--set",           "--start-time", "--assets"};
+        static const char* kWithValue[] = {"--data-dir", "--seconds", "--seed", "--remote-config",
+                                           "--events",   "--ads",     "--set",  "--start-time",
+                                           "--assets",   "--script",  "--until"};
         bool known = false;
         for (const char* k : kWithValue) known = known || a == k;
         if (!known) return fail("unknown option " + a);
@@ -68,6 +84,13 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
             if (v->empty() || *end != '\0' || !std::isfinite(s) || s < 0)
                 return fail("--seconds " + *v + ": expected a number of seconds, 0 or more");
             o.seconds = s;
+            o.secondsGiven = true;
+        } else if (a == "--script") {
+            o.script = *v;
+        } else if (a == "--until") {
+            std::string why;
+            if (!SimCondition::Parse(*v, why)) return fail(why);
+            o.until = *v;
         } else if (a == "--seed") {
             uint64_t s = 0;
             auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), s);

@@ -15,6 +15,11 @@ struct SimOptions {
     std::filesystem::path dataDir;
     std::filesystem::path assetsDir;
     double seconds = 10.0;
+    // --seconds was on the command line (a script without it runs to its end).
+    bool secondsGiven = false;
+    std::filesystem::path script;
+    // The --until text, checked by ParseSimOptions; empty: none.
+    std::string until;
     uint64_t seed = 0;
     std::string remoteConfig;
     std::filesystem::path eventsFile;

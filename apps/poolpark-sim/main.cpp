@@ -1,6 +1,9 @@
 // poolpark-sim: the game without a window, in frames of exactly 1/60 s.
 
+#include "ScriptRunner.h"
+#include "SimCondition.h"
 #include "SimOptions.h"
+#include "SimScript.h"
 #include "common/GameSession.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/services/Log.h"
@@ -13,7 +16,11 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <limits>
+#include <sstream>
 
 namespace {
 
@@ -23,6 +30,10 @@ void OnSignal(int) {
 }
 
 constexpr int kFps = 60;
+// A script command that could not be carried out.
+constexpr int kScriptFailed = 4;
+// --seconds ran out before --until held or the script ended.
+constexpr int kOutOfTime = 3;
 
 }  // namespace
 
@@ -39,7 +50,30 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // The script is read and checked before the park loads, so a typo costs nothing.
+    std::optional<std::vector<ScriptCommand>> script;
+    if (!options->script.empty()) {
+        std::error_code ec;
+        std::ifstream in(options->script, std::ios::binary);
+        std::stringstream text;
+        if (std::filesystem::is_regular_file(options->script, ec) && in.is_open()) text << in.rdbuf();
+        if (!std::filesystem::is_regular_file(options->script, ec) || !in.is_open() || in.bad()) {
+            std::cerr << "poolpark-sim: cannot read the script " << options->script.string() << "\n";
+            return 1;
+        }
+        script = SimScript::Parse(text.str(), error);
+        if (!script) {
+            std::cerr << "poolpark-sim: " << options->script.string() << ":" << error << "\n";
+            return kScriptFailed;
+        }
+    }
+    std::optional<SimCondition> until;
+    if (!options->until.empty()) until = SimCondition::Parse(options->until, error);
+    // A script runs to its end unless a limit was asked for; --until always has one.
+    const bool limited = !script || options->secondsGiven || until;
+
     const auto wallStart = std::chrono::steady_clock::now();
+    int status = 0;
     std::vector<double> frameMicros;
     try {
         GameSession::Settings settings;
@@ -55,19 +89,44 @@ int main(int argc, char** argv) {
         const DateTime start = options->startTime.value_or(std::chrono::system_clock::now());
         session.UseClock(std::make_unique<SimulatedClock>(start, [] { return Time::realtimeSinceStartup; }));
         session.UseAds(std::make_unique<ScriptedAdService>(options->ads, &session.Events()));
-        session.UseInput(std::make_unique<ScriptedInput>());
+        auto input = std::make_unique<ScriptedInput>();
+        ScriptedInput& scripted = *input;
+        session.UseInput(std::move(input));
         session.LoadPark();
 
         std::signal(SIGINT, OnSignal);
         std::signal(SIGTERM, OnSignal);
         World& world = session.GetWorld();
-        const long frames = std::lround(options->seconds * kFps);
-        frameMicros.reserve(static_cast<size_t>(frames));
-        for (long f = 0; f < frames && !g_stop; ++f) {
+        std::optional<ScriptRunner> runner;
+        if (script) runner.emplace(std::move(*script), scripted, std::cout, options->script.string());
+        const long frames = limited ? std::lround(options->seconds * kFps) : std::numeric_limits<long>::max();
+        if (limited) frameMicros.reserve(static_cast<size_t>(frames));
+        bool scriptDone = !runner;
+        bool reached = until && until->Holds();
+        for (long f = 0; !reached && !g_stop; ++f) {
+            if (f >= frames) {
+                if (until || !scriptDone) status = kOutOfTime;
+                break;
+            }
+            if (!scriptDone) {
+                const ScriptRunner::Status s = runner->BeforeFrame(world.GetScene(), 1.0f / kFps);
+                if (s == ScriptRunner::Status::Failed) {
+                    std::cerr << "poolpark-sim: " << runner->Error() << "\n";
+                    Log::Error("script failed: " + runner->Error());
+                    status = kScriptFailed;
+                    break;
+                }
+                if (s == ScriptRunner::Status::Quit) break;
+                if (s == ScriptRunner::Status::Done) {
+                    scriptDone = true;
+                    if (!until) break;
+                }
+            }
             const auto t0 = std::chrono::steady_clock::now();
             world.Frame(1.0 / kFps);
             frameMicros.push_back(
                 std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+            reached = until && until->Holds();
         }
         world.Quit();
         Log::Info("simulation ended after " + std::to_string(Time::realtimeSinceStartup) + " s");
@@ -95,5 +154,5 @@ int main(int argc, char** argv) {
         Log::Error(e.what());
         return 1;
     }
-    return 0;
+    return status;
 }
