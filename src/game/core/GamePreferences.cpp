@@ -4,6 +4,7 @@
 #include "engine/services/Log.h"
 #include "engine/services/Random.h"
 #include "engine/services/Services.h"
+#include "game/meta/CharacterControl.h"
 
 #include <algorithm>
 #include <charconv>
@@ -64,6 +65,7 @@ int GamePreferences::GetTutorial() {
 }
 void GamePreferences::TutorialDone() {
     Store().SetInt(tutorial, 1);
+    if (CharacterControl::Instance) CharacterControl::Instance->CheckTutorialColliders();
 }
 int GamePreferences::GetLevel() {
     return Store().GetInt(level, 0);

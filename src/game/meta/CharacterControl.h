@@ -6,9 +6,14 @@
 
 #include <glm/glm.hpp>
 
+#include <array>
+#include <memory>
+#include <vector>
+
 namespace pp {
 
 class Animator;
+class Component;
 class CharacterMover;
 class FieldList;
 class FloatingJoystick;
@@ -115,10 +120,27 @@ class CharacterControl : public Behaviour {
     bool CanCollide() const { return canCollide; }
     float InputMagnitude() const { return _inputMagnitude; }
     int NumberOfPickUpsInHand() const { return numberOfPickUpsInHand; }
+    // How many actions the loop has taken in each kind of zone since creation
+    // (bags picked, bags dropped, money items collected, payment steps).
+    int LoopActions(FillingType kind) const { return loopActions[static_cast<size_t>(kind)]; }
 
     static void RegisterFields(FieldList& f);
 
   private:
+    // A zone the character names, watched so that the name is dropped when
+    // the zone's object or component goes away.
+    struct Watched {
+        const Component* target = nullptr;
+        SceneObject* object = nullptr;
+        std::weak_ptr<bool> life;
+    };
+    // A carried bag and the pool whose saved trash count it belongs to.
+    struct CarriedBag {
+        Transform* bag = nullptr;
+        std::weak_ptr<bool> life;
+        int poolID = -1;
+    };
+
     Routine UpdateCharacterCor();
     Routine CharacterSitVaccumCor();
     Routine BackToMetaCor();
@@ -132,6 +154,20 @@ class CharacterControl : public Behaviour {
     glm::vec3 forwardMovement{0.0f};
     glm::vec3 rightMovement{0.0f};
     int numberOfPickUpsInHand = 0;
+
+    template <class T>
+    void Keep(T*& field, Watched& watch);
+    // Drops the names of destroyed zones and bags; run before any of them is used.
+    void ForgetDestroyed();
+    void SetStackToCarriedBags();
+    int StackCount() const;
+    FloatingJoystick* JoystickWidget() const;
+    void ShowJoystickWidget(bool enable);
+    void PlaceAt(const Transform& spot, bool withRotation);
+
+    Watched lockerWatch, moneyWatch, pickupWatch, shredderWatch, pumpWatch;
+    std::vector<CarriedBag> carried;
+    std::array<int, 6> loopActions{};
 };
 
 }  // namespace pp
