@@ -2,6 +2,8 @@
 
 #include "engine/scene/Behaviour.h"
 
+#include <memory>
+
 namespace pp {
 
 class FieldList;
@@ -25,6 +27,13 @@ class CameraFollower : public Behaviour {
     void OnDestroy() override;
 
     static void RegisterFields(FieldList& f);
+
+  private:
+    // The target, or nullptr when there is none or it has been destroyed.
+    const Transform* LiveTarget();
+
+    const Transform* watchedTarget = nullptr;
+    std::weak_ptr<bool> watchedLife;
 };
 
 }  // namespace pp

@@ -21,6 +21,9 @@ class BotController : public Behaviour {
     ParticleEffect* turnPS = nullptr;   // optional
     ParticleEffect* waterPS = nullptr;  // optional
 
+    // Leaves the queue's lists.
+    void OnDestroy() override;
+
     void GetRandomSkin();
     void TurnOnTurnPS();
     void ToggleWaterPS(bool enable);

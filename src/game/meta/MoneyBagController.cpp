@@ -1,10 +1,13 @@
 #include "game/meta/MoneyBagController.h"
 
 #include "engine/scene/Scene.h"
+#include "game/meta/PoolController.h"
 
 namespace pp {
 
-// PLACEHOLDER: owner replaces
-void MoneyBagController::RegisterFields(FieldList& /*f*/) {}
+void MoneyBagController::RegisterFields(FieldList& f) {
+    f.Add("poolController", &MoneyBagController::poolController);
+}
+PP_REGISTER_COMPONENT(MoneyBagController);
 
 }  // namespace pp

@@ -2,6 +2,9 @@
 
 #include "engine/scene/Behaviour.h"
 
+#include <glm/glm.hpp>
+
+#include <map>
 #include <vector>
 
 namespace pp {
@@ -58,7 +61,15 @@ class PoolController : public Behaviour {
     static void RegisterFields(FieldList& f);
 
   private:
+    // The pump machine's vanishing and the unlocked objects' growing. The
+    // object's own scale is kept while its tween runs, so a second call in
+    // the middle never takes a half-shrunk or zero scale for the real one.
+    void StartShrink(SceneObject& o);
+    void StartGrow(SceneObject& o);
+    glm::vec3 OwnScale(SceneObject& o);
+
     int currentNumberOfBotsEnteredPool = 0;
+    std::map<SceneObject*, glm::vec3> ownScales;
 };
 
 }  // namespace pp

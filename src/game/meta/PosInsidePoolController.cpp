@@ -4,8 +4,13 @@
 
 namespace pp {
 
-// PLACEHOLDER: owner replaces
-void PosInsidePoolController::OnStart() {}
-void PosInsidePoolController::RegisterFields(FieldList& /*f*/) {}
+void PosInsidePoolController::RegisterFields(FieldList& f) {
+    f.Add("isEmpty", &PosInsidePoolController::isEmpty);
+}
+PP_REGISTER_COMPONENT(PosInsidePoolController);
+
+void PosInsidePoolController::OnStart() {
+    isEmpty = true;
+}
 
 }  // namespace pp

@@ -1,6 +1,7 @@
 #include "game/meta/PumpMachineController.h"
 
 #include "engine/scene/Scene.h"
+#include "game/meta/PickUpArea.h"
 
 namespace pp {
 
@@ -8,6 +9,7 @@ void PumpMachineController::RegisterFields(FieldList& f) {
     f.Add("ID", &PumpMachineController::ID)
         .Add("maxVaccumLevel", &PumpMachineController::maxVaccumLevel)
         .Add("maxPowerLevel", &PumpMachineController::maxPowerLevel)
+        .Add("thisPickUpArea", &PumpMachineController::thisPickUpArea)
         .Add("sitPosTransform", &PumpMachineController::sitPosTransform)
         .Add("enterPumpMachineCounter", &PumpMachineController::enterPumpMachineCounter);
 }

@@ -5,6 +5,8 @@
 
 #include <glm/glm.hpp>
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@ class BotController;
 class FieldList;
 class MoneyCollector;
 class PoolController;
+class PosInsidePoolController;
 class SceneObject;
 class Transform;
 
@@ -59,10 +62,19 @@ class QueueController : public Behaviour {
     // Local position of queue slot i (0 = the desk).
     glm::vec3 QueueSlot(int i) const;
     bool IsCheckingBotEnterPool() const { return startCheckBotEnterPool; }
+    // Drops a customer that is going away from both lists and gives back the
+    // swimming slot it still holds.
+    void ForgetBot(BotController* bot);
 
     static void RegisterFields(FieldList& f);
 
   private:
+    // Entry poolID of the registry when it carries that ID, else the first
+    // pool with that ID; nullptr when there is none.
+    PoolController* PoolAt(int poolID) const;
+    // The last leg: back to the start point, then gone a second later.
+    void WalkOutOfPark(BotController* bot);
+
     Routine StartWaterParkCor();
     Routine BuildBotCor();
     Routine MoveBotsToDeskCor();
@@ -70,6 +82,14 @@ class QueueController : public Behaviour {
     Routine BotReachPoolCor(BotController* _bot, int poolID, int idOfEmptyPosInPool, bool isLastBot = false);
 
     bool startCheckBotEnterPool = false;
+
+    // The slot each customer on its way to or in a pool holds, so that one
+    // destroyed before it jumps out does not keep its slot for good.
+    struct HeldSlot {
+        PosInsidePoolController* slot = nullptr;
+        std::weak_ptr<bool> life;
+    };
+    std::map<const BotController*, HeldSlot> heldSlots;
 };
 
 }  // namespace pp

@@ -12,7 +12,10 @@ class Transform;
 class WaterDetector : public Behaviour {
   public:
     SceneObject* waterParticle = nullptr;
+    // Without it the splash starts at the detector itself.
     Transform* waterParticlePosTransform = nullptr;
+    // Seconds a splash copy lives; 0 keeps it.
+    float splashLifetime = 3.0f;
 
     void OnTriggerEnter(Collider& other) override;
     void OnTriggerExit(Collider& other) override;
