@@ -31,6 +31,8 @@ class CamShowTest : public WorldFixture {
     ~CamShowTest() override { CameraFollower::instance = nullptr; }
 
     void Load() {
+        // The character of a park whose tutorial is done, so that it does not open a cleaning run.
+        store.SetInt("tutorial", 1);
         LoadLayout(kShowLayout);
         SceneObject* rig = scene().CreateObject("CamRig");
         scene().KeepAcrossLoads(rig);

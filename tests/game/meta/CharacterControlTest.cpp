@@ -436,7 +436,7 @@ class CharacterLoop : public CharacterParkTest, public ::testing::WithParamInter
                 character->OnTriggerStay(Volume(Shredder()));
                 break;
             case FillingType::collectingMoney:
-                character->OnTriggerStay(Volume(Pile(3)));
+                character->OnTriggerStay(Volume(Pile(60)));
                 break;
             case FillingType::lockedItem:
                 SaveManager::SetPoolClean(0);

@@ -51,6 +51,13 @@ class PoolCleanTest : public WorldFixture {
     }
     ~PoolCleanTest() override { Input::Reset(); }
 
+    // The fixture's character only names the pump machine: it must not run
+    // its own start, which on a first run would open a cleaning run itself.
+    void LoadLayout(const std::string& json) {
+        WorldFixture::LoadLayout(json);
+        if (CharacterControl::Instance) CharacterControl::Instance->SetEnabled(false);
+    }
+
     // What the mode switch does on entering a pool: the level, then the robot,
     // then steering on; the level and the robot start on the next frame.
     void EnterPool(int poolID) {
