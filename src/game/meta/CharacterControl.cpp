@@ -460,6 +460,9 @@ void CharacterControl::DropTrash() {
                     bag->SetLocalScale(glm::vec3(0.0f));
                     if (!shredderLife.expired()) shredder->DropMoney();
                     if (auto* pickUp = bag->Object().GetComponent<PickUps>()) pickUp->DestroyThisObject();
+                    // The shrunk bag is gone for good once its component is: without this every
+                    // bag ever shredded would stay in the scene.
+                    bag->Object().GetScene().Destroy(&bag->Object(), 1.5f);
                     TutorialController* tutorial = TutorialController::instance;
                     if (!TutorialDone() && tutorial && Showing(tutorial->arrowAboveShredder)) {
                         Arrow("shredder", false);

@@ -554,10 +554,13 @@ TEST_F(CharacterParkTest, StackIsOneColumnAndTheShredderTakesItTopFirst) {
     EXPECT_EQ(character->NumberOfPickUpsInHand(), 0);
 
     Step(1.0);
+    ASSERT_EQ(shredder->targetTransform->ChildCount(), 3);
     for (Transform* bag : shredder->targetTransform->Children()) {
         EXPECT_EQ(bag->LocalScale(), glm::vec3(0.0f)) << "shredded";
         EXPECT_NEAR(bag->Position().y, shredder->targetTransform->Position().y - 2.0f, 1e-3f);
     }
+    Step(2.0);
+    EXPECT_EQ(shredder->targetTransform->ChildCount(), 0) << "shredded bags do not pile up in the scene";
 }
 
 TEST_F(CharacterParkTest, EachShreddedBagLowersThePoolItCameFrom) {

@@ -1,0 +1,703 @@
+#!/usr/bin/env python3
+"""Writes the park: assets/layout/park.json (the world, the cameras and the
+HUD) and assets/templates/Park.json (bags, money, customers, popups).
+
+The park is laid out on the ground plane, x to the right of the screen and z
+up it: the character starts near the bottom between the two upgrade stations,
+the shredder stands on the left, the ticket desk on the right, and the four
+pools stand in a row at the top, each with its pump machine, pickup area and
+(pools 1-3) locked station in front of it. Run it again after changing a value.
+"""
+import json
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+LAYOUT = ROOT / "assets" / "layout" / "park.json"
+TEMPLATES = ROOT / "assets" / "templates" / "Park.json"
+
+# --- geometry (metres) ---
+POOL_X = [-24.0, -8.0, 8.0, 24.0]
+POOL_Z = 40.0
+POOL_W, POOL_D = 12.0, 16.0  # outer size of a pool's rim
+RIM_H = 1.0  # the water's surface is at the rim's top
+LANE_Z = 22.0  # customers walk along this line to the pools
+PARK_X = (-36.0, 36.0)
+PARK_Z = (-8.0, 52.0)
+CHARACTER_START = (0.0, 0.0, 3.0)
+SHREDDER = (-12.0, 0.0, 10.0)
+SHREDDER_PILE = (-13.25, 0.0, 4.0)
+QUEUE = (12.0, 0.0, 10.0)  # the desk's front slot
+DESK_PILE = (14.75, 0.0, 8.25)
+PLAYER_UPGRADES = (-5.0, 0.0, -2.0)
+ROBOT_UPGRADES = (5.0, 0.0, -2.0)
+LEVEL_MANAGER = (0.0, -60.0, 0.0)  # the cleaning levels are built under the park
+META_CAM_OFFSET = (0.0, 26.0, -19.0)
+META_CAM_PITCH = 53.0
+POOL_CAM = (0.0, -37.0, -4.0)
+POOL_CAM_PITCH = 78.0
+
+# --- per pool ---
+ITEM_VALUE = [3, 5, 8, 12]  # dirt value of one item
+MAX_VACCUM_LEVEL = [3, 3, 3, 3]
+MAX_POWER_LEVEL = [1, 1, 2, 2]
+SWIM_TIME = [(6.0, 10.0), (7.0, 12.0), (8.0, 13.0), (9.0, 14.0)]
+SLOTS = 6
+
+# --- colours ---
+DECK = "#f3efe6"
+WATER_CLEAN = "#2ec4d6"
+WATER_DIRTY = "#6f9a5a"
+RIM = "#ffffff"
+BAG = "#1d1d1f"
+MONEY = "#2fb34a"
+PUMP = "#2f6fd6"
+LOCK = "#ffc531"
+SHREDDER_BODY = "#5c636e"
+DESK = "#ff8c42"
+ARROW = "#ff3b5c"
+
+
+def obj(name, pos=None, comps=None, children=None, tag=None, active=None, rot=None, scale=None):
+    o = {"name": name}
+    if tag:
+        o["tag"] = tag
+    if active is not None:
+        o["active"] = active
+    if pos is not None:
+        o["position"] = [round(v, 3) for v in pos]
+    if rot is not None:
+        o["rotation"] = list(rot)
+    if scale is not None:
+        o["scale"] = list(scale)
+    if comps:
+        o["components"] = comps
+    if children:
+        o["children"] = children
+    return o
+
+
+def mesh(shape, colour, **kw):
+    c = {"type": "MeshRenderer", "shape": shape, "colour": colour}
+    c.update(kw)
+    return c
+
+
+def visual(name, shape, colour, pos, scale, rot=None, active=None, **kw):
+    return obj(name, pos, [mesh(shape, colour, **kw)], rot=rot, scale=scale, active=active)
+
+
+def box_solid(size, centre=(0, 0, 0)):
+    return {"type": "BoxCollider", "size": list(size), "center": list(centre)}
+
+
+def box_trigger(size, centre=(0, 0, 0)):
+    return {"type": "BoxCollider", "isTrigger": True, "size": list(size), "center": list(centre)}
+
+
+def sphere_trigger(radius, centre=(0, 1, 0)):
+    return {"type": "SphereCollider", "isTrigger": True, "radius": radius, "center": list(centre)}
+
+
+def call(method, arg=None, target="/HUD", component="UIController"):
+    c = {"target": target, "component": component, "method": method}
+    if arg is not None:
+        c["arg"] = arg
+    return c
+
+
+def arrow(name, pos):
+    """A guide arrow above a station, hidden until the tutorial shows it."""
+    return obj(name, pos, active=False, children=[
+        visual("Shaft", "box", ARROW, (0, 0.6, 0), (0.35, 1.0, 0.35)),
+        visual("Head", "roundedBox", ARROW, (0, -0.1, 0), (0.9, 0.5, 0.9), rot=(0, 45, 0)),
+    ])
+
+
+def add(p, q):
+    return tuple(a + b for a, b in zip(p, q))
+
+
+# ---------------------------------------------------------------- the world
+
+def pool(i):
+    px = POOL_X[i]
+    half_w, half_d = POOL_W / 2, POOL_D / 2
+    slots = []
+    for s in range(SLOTS):
+        col, row = s % 2, s // 2
+        x = -2.5 + 5.0 * col
+        z = -5.0 + 5.0 * row
+        slots.append(obj(f"Slot{s}", (x, RIM_H - 0.25, z), [{"type": "PosInsidePoolController"}],
+                         rot=(0, 180 if col else 0, 0)))
+    # From the desk to the pool's right side; the last point is the edge
+    # customers jump from.
+    path = [(QUEUE[0] - 1.5, 0, QUEUE[2] + 1.5), (QUEUE[0] - 1.5, 0, LANE_Z),
+            (px + half_w + 2.0, 0, LANE_Z), (px + half_w + 2.0, 0, POOL_Z - 6.0)]
+    path_children = [obj(f"P{k}", (x - px, y, z - POOL_Z)) for k, (x, y, z) in enumerate(path)]
+    dirt = [visual(f"Dirt{k}", "roundedBox", "#4a3b2a", (x, RIM_H + 0.03, z), (0.7, 0.08, 0.5), rot=(0, r, 0))
+            for k, (x, z, r) in enumerate([(-3, -4, 20), (2, -1, 70), (-1, 3, 10), (3, 5, 45), (-3.5, 6, 80)])]
+    body = obj("Body", None, [box_solid((POOL_W, RIM_H, POOL_D), (0, RIM_H / 2, 0))], children=[
+        visual("Rim", "roundedBox", RIM, (0, RIM_H / 2 - 0.01, 0), (POOL_W, RIM_H - 0.02, POOL_D)),
+        visual("CleanWater", "plane", WATER_CLEAN, (0, RIM_H + 0.005, 0), (POOL_W - 1.2, 1, POOL_D - 1.2)),
+        obj("DirtyWater", None, children=[
+            visual("Water", "plane", WATER_DIRTY, (0, RIM_H + 0.006, 0), (POOL_W - 1.2, 1, POOL_D - 1.2)),
+        ] + dirt),
+        obj("UnlockShow", (0, RIM_H, 0), [{
+            "type": "AnimateCamOnUnlock", "waitForAnimation": 1.0, "waitForReset": 1.5, "fisrtOpenLockId": i,
+            "particlesToShow": ["Confetti"], "uiToShow": ["Sign"]}], children=[
+            obj("Confetti", (0, 1, 0), [{"type": "ParticleEffect", "duration": 0.6, "loop": False,
+                                         "playOnAwake": False, "emissionRate": 80, "lifetime": 1.2,
+                                         "startSpeed": 6, "startSize": 0.3, "colour": "#ffd23f",
+                                         "gravity": 0.6}]),
+            visual("Sign", "roundedBox", LOCK, (0, 2.5, -half_d), (4, 1.2, 0.2), active=False),
+        ]),
+    ])
+    magic = obj("MagicParticles", (0, RIM_H + 0.5, 0), [{
+        "type": "ParticleEffect", "loop": True, "playOnAwake": True, "emissionRate": 12, "lifetime": 1.5,
+        "startSpeed": 1.5, "startSize": 0.25, "colour": "#fff3a0", "gravity": -0.1}], active=False)
+    poof = obj("CloudPoof", None, [{"type": "ParticleEffect", "duration": 0.3, "loop": False, "playOnAwake": False,
+                                    "emissionRate": 120, "lifetime": 0.8, "startSpeed": 3, "startSize": 0.6,
+                                    "colour": "#ffffff", "gravity": -0.2}])
+    pump_pos = (px - 3.5, 0, POOL_Z - half_d - 2.5)
+    poof["position"] = [pump_pos[0] - px, 1.0, pump_pos[2] - POOL_Z]
+    show_locked = [f"/LockedItem{i}", f"/LockedSite{i}", f"/HUD/LockPrices/LockPrice{i}"] if i > 0 else []
+    # Pool 0 is open from the start (the queue unlocks it at the first launch,
+    # possibly after the pools have shown their looks), so it has no locked look.
+    hide_locked = ["Body", f"/PumpMachine{i}", f"/PickupArea{i}", f"/PickupMat{i}"] if i > 0 else []
+    comp = {
+        "type": "PoolController", "ID": i, "initialItemValue": ITEM_VALUE[i], "timeTorReachPool": 5.0,
+        "minTimeOfBotInPool": SWIM_TIME[i][0], "maxTimeOfBotInPool": SWIM_TIME[i][1],
+        "playerPosNearPool": "PlayerSpot", "maxNumberOfBotsToDirtyPool": 10,
+        "posInsidePoolList": [f"Slots/Slot{s}" for s in range(SLOTS)],
+        "objectsInDirtyPoolList": ["Body/DirtyWater"], "objectsInCleanPoolList": ["Body/CleanWater"],
+        "pumpMachineObjectList": [f"/PumpMachine{i}"], "pathPoolParent": "Path",
+        "itemsToShowUnlockList": show_locked, "itemsToHideUnlockList": hide_locked,
+        "magicParticles": "MagicParticles", "cloudPoofParticle": "CloudPoof",
+        "useMoneyBag": i in (1, 2),
+    }
+    if i in (1, 2):
+        comp["MoneyBag"] = f"/MoneyBag{i}"
+    spot = (pump_pos[0] - px, 0, pump_pos[2] - 2.2 - POOL_Z)
+    return obj(f"Pool{i}", (px, 0, POOL_Z), [comp], children=[
+        body, obj("Slots", None, children=slots), obj("Path", None, children=path_children),
+        obj("PlayerSpot", spot), magic, poof,
+    ])
+
+
+def pump_machine(i):
+    px = POOL_X[i]
+    pos = (px - 3.5, 0, POOL_Z - POOL_D / 2 - 2.5)
+    return obj(f"PumpMachine{i}", pos, [
+        {"type": "PumpMachineController", "ID": i, "maxVaccumLevel": MAX_VACCUM_LEVEL[i],
+         "maxPowerLevel": MAX_POWER_LEVEL[i], "thisPickUpArea": f"/PickupArea{i}", "sitPosTransform": "Seat"},
+        sphere_trigger(1.5),
+    ], tag="PumpMachine", children=[
+        visual("Machine", "roundedBox", PUMP, (0, 0.8, 0.9), (1.6, 1.6, 1.0)),
+        visual("Hose", "cylinder", "#1a3f7a", (1.2, 0.9, 1.4), (0.25, 1.0, 0.25), rot=(0, 0, 70)),
+        visual("Stool", "cylinder", "#ffffff", (0, 0.25, -0.6), (0.7, 0.5, 0.7)),
+        obj("Seat", (0, 0.1, -0.6)),
+        obj("Spout", (3.5, 2.0, 0.6)),
+    ])
+
+
+def pickup_area(i):
+    px = POOL_X[i]
+    pos = (px + 1.5, 0, POOL_Z - POOL_D / 2 - 3.5)
+    # The bags are this object's children; its decoration is a separate mat.
+    return obj(f"PickupArea{i}", pos, [
+        {"type": "PickUpArea", "thisPumpMachineController": f"/PumpMachine{i}",
+         "trashObject": {"template": "TrashBag"}, "mainJumpTransform": f"/PumpMachine{i}/Spout"},
+        box_trigger((4.5, 2.0, 3.5), (1.25, 1.0, 0.5)),
+    ], tag="PickupArea")
+
+
+def pickup_mat(i):
+    px = POOL_X[i]
+    return visual(f"PickupMat{i}", "box", "#b8c7d9", (px + 2.75, 0.01, POOL_Z - POOL_D / 2 - 3.0), (4.5, 0.02, 3.5))
+
+
+def locked_item(i):
+    px = POOL_X[i]
+    return obj(f"LockedItem{i}", (px, 0, POOL_Z - POOL_D / 2 - 2.5), [
+        {"type": "LockedItem", "poolController": f"/Pool{i}", "moneyTMPRO": f"/HUD/LockPrices/LockPrice{i}",
+         "moneyLandingTransform": "Landing", "_sphereCollider": ".", "priceOfPool": 0},
+        sphere_trigger(1.6),
+    ], tag="LockedItem", children=[
+        visual("Pad", "cylinder", LOCK, (0, 0.05, 0), (2.6, 0.1, 2.6)),
+        visual("Post", "roundedBox", "#ffffff", (0, 0.6, 1.6), (1.2, 1.2, 0.3)),
+        obj("Landing", (0, 0.2, 0)),
+    ])
+
+
+def locked_site(i):
+    px = POOL_X[i]
+    return obj(f"LockedSite{i}", (px, 0, POOL_Z), children=[
+        visual("Slab", "box", "#d5d0c6", (0, 0.02, 0), (POOL_W, 0.04, POOL_D)),
+        visual("RopeL", "box", LOCK, (-POOL_W / 2, 0.5, 0), (0.1, 0.1, POOL_D)),
+        visual("RopeR", "box", LOCK, (POOL_W / 2, 0.5, 0), (0.1, 0.1, POOL_D)),
+        visual("RopeF", "box", LOCK, (0, 0.5, -POOL_D / 2), (POOL_W, 0.1, 0.1)),
+    ])
+
+
+def money_bag(i):
+    px = POOL_X[i]
+    return obj(f"MoneyBag{i}", (px, 0, LANE_Z + 2.0), [
+        {"type": "MoneyBagController", "poolController": f"/Pool{i}"}, sphere_trigger(1.2, (0, 0.8, 0)),
+    ], tag="MoneyBag", active=False, children=[
+        visual("Sack", "sphere", "#c8a13a", (0, 0.7, 0), (1.3, 1.3, 1.3)),
+        visual("Knot", "cylinder", "#8a6d1f", (0, 1.45, 0), (0.4, 0.3, 0.4)),
+    ])
+
+
+def money_pile(name, pos):
+    return obj(name, pos, [
+        {"type": "MoneyCollector", "MoneyPrefab": {"template": "MoneyItem"}, "moneyParentName": name},
+        box_trigger((4.5, 2.0, 3.5), (1.25, 1.0, 0.5)),
+    ], tag="MoneyCollector")
+
+
+def walls():
+    (x0, x1), (z0, z1) = PARK_X, PARK_Z
+    cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+    w, d = x1 - x0, z1 - z0
+    parts = [("WallLeft", (x0 - 0.5, 0, cz), (1, 2, d + 2)), ("WallRight", (x1 + 0.5, 0, cz), (1, 2, d + 2)),
+             ("WallBottom", (cx, 0, z0 - 0.5), (w + 2, 2, 1)), ("WallTop", (cx, 0, z1 + 0.5), (w + 2, 2, 1))]
+    return obj("Walls", None, children=[
+        obj(n, p, [box_solid(s, (0, 1, 0))], children=[visual("Hedge", "roundedBox", "#5fb35a", (0, 0.6, 0),
+                                                               (s[0], 1.2, s[2]))])
+        for n, p, s in parts])
+
+
+def character():
+    return obj("Character", CHARACTER_START, [
+        {"type": "CharacterMover", "radius": 0.45, "height": 1.8},
+        {"type": "Animator"},
+        {"type": "FigureRenderer", "bodyColour": "#ff6b35", "height": 1.7, "walkParameter": "InputMagnitude",
+         "holdParameter": "Holding", "sitParameter": "sitBool"},
+        {"type": "CharacterControl", "flotingJoystick": "/HUD/Joystick", "_controller": ".",
+         "_characterAnimator": ".", "camTransform": "/MetaCamRig", "mainCamTransform": "/Main Camera",
+         "startPosTransform": "/StartPos", "footstepParticle": "Footsteps", "gatherPoint": "GatherPoint",
+         "distanceBetweenObjectsUpward": 0.6, "moneyCollectorItem": {"template": "MoneyItem"},
+         "moneyForAnimPrefab": {"template": "MoneyNote"}, "shredderParticleSystem": "/Shredder/ShredBurst",
+         "canColliderWithTrashHolder": False, "canColliderWithShredder": False,
+         "canColliderWithMoneyCollector": False, "canCollideWithLockedItem": False,
+         "canColliderWithVaccum": False, "canColliderWithUpgrades": False},
+        {"type": "PlayerController", "movementSpeedX": 4, "movementSpeedY": 4, "floatingJoystick": "/HUD/Joystick",
+         "normalPlayCameraController": "/PoolCamRig",
+         "robotControllersList": [{"template": f"Robot{k}"} for k in range(4)],
+         "MagnetsList": [{"template": f"MagnetHead{k}"} for k in range(3)]},
+    ], tag="Player", children=[
+        obj("GatherPoint", (0, 1.05, 0.55)),
+        obj("PlusOne", (0, 2.4, 0)),
+        obj("Footsteps", (0, 0.05, -0.2), [{"type": "ParticleEffect", "loop": True, "playOnAwake": False,
+                                           "emissionRate": 14, "lifetime": 0.5, "startSpeed": 0.6,
+                                           "startSize": 0.25, "colour": "#e6ddc8", "gravity": -0.05}]),
+    ])
+
+
+def shredder():
+    return obj("Shredder", SHREDDER, [
+        {"type": "ShredderController", "targetTransform": "Mouth", "_moneyCollector": "/ShredderMoneyPile",
+         "shapeTransform": "Body"},
+        box_trigger((5.0, 2.0, 5.0), (0, 1.0, 0)),
+    ], tag="Shredder", children=[
+        obj("Body", (0, 0, 0), children=[
+            visual("Case", "roundedBox", SHREDDER_BODY, (0, 0.8, 0), (2.2, 1.6, 2.2)),
+            visual("Slot", "box", "#1b1e22", (0, 1.61, 0), (1.5, 0.04, 0.5)),
+            visual("Stripe", "box", LOCK, (0, 0.5, -1.11), (2.0, 0.25, 0.02)),
+        ]),
+        obj("Mouth", (0, 1.9, 0)),
+        obj("ShredBurst", (0, 1.8, 0), [{"type": "ParticleEffect", "duration": 0.2, "loop": False,
+                                         "playOnAwake": False, "emissionRate": 120, "lifetime": 0.6,
+                                         "startSpeed": 4, "startSize": 0.2, "colour": "#3a3a3a",
+                                         "gravity": 1.0}]),
+    ])
+
+
+def blocks():
+    """Solid bodies the character walks around."""
+    return obj("Blocks", None, children=[
+        obj("ShredderBlock", SHREDDER, [box_solid((2.2, 2.0, 2.2), (0, 1.0, 0))]),
+        obj("DeskBlock", (QUEUE[0] + 0.5, 0, QUEUE[2] + 1.4), [box_solid((3.4, 2.0, 1.0), (0, 1.0, 0))]),
+    ])
+
+
+def queue():
+    return obj("Queue", QUEUE, [
+        {"type": "QueueController", "startPointQueueTransform": "Start", "endPointQueueTransform": "End",
+         "botPrefab": {"template": "Customer"}, "maxNumberOfBotsInQueue": 5, "distanceBetweenBotsInQueue": 1.5,
+         "poolControllerList": [f"/Pool{i}" for i in range(4)], "moneyCollector": "/DeskMoneyPile",
+         "waterParksParticles": "/Desk/Sparkles"},
+    ], children=[obj("Start", (0, 0, -13.0)), obj("End", (0, 0, 0))])
+
+
+def desk():
+    return obj("Desk", (QUEUE[0] + 0.5, 0, QUEUE[2] + 1.4), children=[
+        visual("Counter", "roundedBox", DESK, (0, 0.6, 0), (3.4, 1.2, 1.0)),
+        visual("Top", "box", "#ffffff", (0, 1.22, 0), (3.6, 0.06, 1.2)),
+        visual("PostL", "cylinder", "#ffffff", (-1.6, 1.6, 0.3), (0.15, 1.6, 0.15)),
+        visual("PostR", "cylinder", "#ffffff", (1.6, 1.6, 0.3), (0.15, 1.6, 0.15)),
+        visual("Roof", "roundedBox", "#ff3b5c", (0, 2.5, 0.2), (4.0, 0.3, 1.8)),
+        obj("Sparkles", (0, 2.6, 0), [{"type": "ParticleEffect", "loop": True, "playOnAwake": True,
+                                       "emissionRate": 10, "lifetime": 1.4, "startSpeed": 1.2,
+                                       "startSize": 0.25, "colour": "#fff3a0", "gravity": -0.1}], active=False),
+    ])
+
+
+def stations():
+    return [
+        obj("PlayerUpgrades", PLAYER_UPGRADES, [sphere_trigger(1.5)], tag="PlayerUpgrades", children=[
+            visual("Pad", "cylinder", "#7b61ff", (0, 0.05, 0), (2.8, 0.1, 2.8)),
+            visual("Shoe", "roundedBox", "#ffffff", (0, 0.5, 1.4), (1.0, 0.8, 0.3))]),
+        obj("RobotUpgrades", ROBOT_UPGRADES, [sphere_trigger(1.5)], tag="RobotUpgrade", children=[
+            visual("Pad", "cylinder", "#00b3a4", (0, 0.05, 0), (2.8, 0.1, 2.8)),
+            visual("Gear", "cylinder", "#ffffff", (0, 0.6, 1.4), (1.0, 0.2, 1.0), rot=(90, 0, 0))]),
+    ]
+
+
+def cameras():
+    start = add(CHARACTER_START, META_CAM_OFFSET)
+    return [
+        obj("Sun", None, [{"type": "Light", "intensity": 1.0, "ambient": 0.5}], rot=(55, -35, 0)),
+        obj("Main Camera", start, [{"type": "Camera", "fieldOfView": 50, "nearClip": 0.3, "farClip": 200}],
+            tag="MainCamera", rot=(META_CAM_PITCH, 0, 0)),
+        obj("MetaCamRig", start, [{"type": "CameraFollower", "target": "/Character", "smoothFloat": 3.0,
+                                   "xOffset": META_CAM_OFFSET[0], "yOffset": META_CAM_OFFSET[1],
+                                   "zOffset": META_CAM_OFFSET[2]}], rot=(META_CAM_PITCH, 0, 0)),
+        obj("PoolCamRig", POOL_CAM, [{"type": "CameraController", "YoffsetWithMagnet": 22.45}],
+            rot=(POOL_CAM_PITCH, 0, 0)),
+        obj("TutorialCam", None, children=[
+            obj("AboveQueue", add(QUEUE, (0, 20, -14)), rot=(META_CAM_PITCH, 0, 0)),
+            obj("AbovePoolOne", (POOL_X[1], 22, POOL_Z - 26), rot=(META_CAM_PITCH, 0, 0)),
+            obj("AboveTutorialPool", (POOL_X[0], 22, POOL_Z - 26), rot=(META_CAM_PITCH, 0, 0)),
+            obj("AboveTrashHolder", (POOL_X[0] + 2, 20, POOL_Z - 27), rot=(META_CAM_PITCH, 0, 0)),
+            obj("Anchor", add(CHARACTER_START, META_CAM_OFFSET), rot=(META_CAM_PITCH, 0, 0)),
+        ]),
+    ]
+
+
+def arrows():
+    up = 3.2
+    return obj("Arrows", None, children=[
+        arrow("ArrowVaccum", (POOL_X[0] - 3.5, up, POOL_Z - POOL_D / 2 - 2.5)),
+        arrow("ArrowTrashHolder", (POOL_X[0] + 2.75, up, POOL_Z - POOL_D / 2 - 3.0)),
+        arrow("ArrowShredder", (SHREDDER[0], up + 1, SHREDDER[2])),
+        arrow("ArrowMoneyCollector", (SHREDDER_PILE[0] + 1.25, up, SHREDDER_PILE[2] + 0.5)),
+        arrow("ArrowPlayerUpgrades", (PLAYER_UPGRADES[0], up, PLAYER_UPGRADES[2])),
+        arrow("ArrowRobotUpgrades", (ROBOT_UPGRADES[0], up, ROBOT_UPGRADES[2])),
+        arrow("ArrowUnlockPool", (POOL_X[1], up, POOL_Z - POOL_D / 2 - 2.5)),
+        arrow("ArrowVacuumPoolOne", (POOL_X[1] - 3.5, up, POOL_Z - POOL_D / 2 - 2.5)),
+    ])
+
+
+def core():
+    return [
+        obj("GlobalVariables", None, [{"type": "GlobalVariables", "isContinue": False}]),
+        obj("Analytics", None, [{"type": "Analytics"}]),
+        obj("GameManager", None, [{"type": "GameManager", "vibrationDelay": 0.3, "levelIDFreeRVFish": 2,
+                                   "mainCam": "/Main Camera", "normalCamController": "/PoolCamRig",
+                                   "metaCamFollower": "/MetaCamRig"}]),
+        obj("EconomyController", None, [{"type": "EconomyController"}]),
+        obj("SaveManager", None, [{"type": "SaveManager"}]),
+        obj("EventsDateTime", None, [{"type": "EventsDateTime"}]),
+        obj("VantroAdsManager", None, [{"type": "VantroAdsManager"}]),
+        obj("TutorialController", None, [{
+            "type": "TutorialController",
+            "_camController": "/Main Camera", "tutorialParentCam": "/TutorialCam/Anchor",
+            "metaParentCam": "/MetaCamRig", "camAboveQueueTransform": "/TutorialCam/AboveQueue",
+            "camAbovePoolOneTransform": "/TutorialCam/AbovePoolOne",
+            "camAboveTutorialPool": "/TutorialCam/AboveTutorialPool",
+            "camAboveTrashholder": "/TutorialCam/AboveTrashHolder",
+            "arrowAboveVaccum": "/Arrows/ArrowVaccum", "arrowAboveTrashHolder": "/Arrows/ArrowTrashHolder",
+            "arrowAboveShredder": "/Arrows/ArrowShredder",
+            "arrowAboveMoneyCollector": "/Arrows/ArrowMoneyCollector",
+            "arrowAbovePlayerUpgrades": "/Arrows/ArrowPlayerUpgrades",
+            "arrowAboveRobotUpgrades": "/Arrows/ArrowRobotUpgrades",
+            "arrowAboveUnlockPool": "/Arrows/ArrowUnlockPool",
+            "arrowAboveVacuumPoolOne": "/Arrows/ArrowVacuumPoolOne",
+            "tutorialPumpMachineController": "/PumpMachine0", "tutorialPickUpArea": "/PickupArea0",
+            "poolTutorialObjectsList": ["/Pool0/MagicParticles"],
+            "handAnimationForGoButton": "/HUD/PumpPanel1/GoHand",
+            "handAnimUpgradeTutorial": "/HUD/PumpPanel1/UpgradeHand",
+            "waterParkList": ["/Desk"]}]),
+        obj("LevelManager", LEVEL_MANAGER, [{"type": "LevelManager",
+                                             "levels": [{"template": f"PoolLevel{k}"} for k in range(4)]}]),
+    ]
+
+
+# ---------------------------------------------------------------- the HUD
+# Canvas units: 1080 x 1920, origin bottom-left, y up.
+
+def rect(anchor, pos, size, pivot=None):
+    r = {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor),
+         "anchoredPosition": list(pos), "sizeDelta": list(size)}
+    if pivot:
+        r["pivot"] = list(pivot)
+    return r
+
+
+def stretch():
+    return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "anchoredPosition": [0, 0],
+            "sizeDelta": [0, 0]}
+
+
+def image(colour, sprite=None, **kw):
+    c = {"type": "Image", "colour": colour}
+    if sprite:
+        c["sprite"] = sprite
+    c.update(kw)
+    return c
+
+
+def text(t, size, colour="#ffffff", **kw):
+    c = {"type": "Text", "text": t, "fontSize": size, "colour": colour, "bold": True}
+    c.update(kw)
+    return c
+
+
+def label(name, anchor, pos, size, t, font, colour="#ffffff", active=None, **kw):
+    return obj(name, None, [rect(anchor, pos, size), text(t, font, colour, **kw)], active=active)
+
+
+def button(name, anchor, pos, size, colour, caption, calls, font=54, active=None, children=None, sprite="rounded"):
+    kids = [obj("Caption", None, [stretch(), text(caption, font)])] if caption else []
+    return obj(name, None, [rect(anchor, pos, size), image(colour, sprite),
+                            {"type": "Button", "onClick": calls}], active=active, children=kids + (children or []))
+
+
+def hand(name, anchor, pos, active=False):
+    return obj(name, None, [rect(anchor, pos, (110, 110)), image("#fff1c2", "circle", raycastTarget=False)],
+               active=active)
+
+
+def upgrade_row(prefix, y, title, buy_name, buy_call, ads_name=None, ads_call=None):
+    """A row: title, level, price, buy button, optional ad button, and the
+    badge shown only while the upgrade can be bought."""
+    kids = [
+        label(f"{prefix}Title", (0.5, 0.5), (-230, y + 40), (520, 70), title, 48, alignment="left"),
+        label(f"{prefix}Level", (0.5, 0.5), (-230, y - 30), (520, 60), "LEVEL 1", 40, "#cfe8ff", alignment="left"),
+        button(buy_name, (0.5, 0.5), (250, y), (300, 130), "#2fb34a", None, [buy_call], children=[
+            obj(f"{prefix}Price", None, [stretch(), text("0", 50)]),
+        ]),
+        obj(f"{prefix}CanBuy", None, [rect((0.5, 0.5), (380, y + 55), (60, 60)), image("#ffd23f", "circle",
+                                                                                      raycastTarget=False)]),
+    ]
+    if ads_name:
+        kids.append(button(ads_name, (0.5, 0.5), (250, y - 150), (300, 110), "#7b61ff", "FREE", [ads_call], 44))
+    return kids
+
+
+def pump_panel(i):
+    rows = upgrade_row("Length", 260, "ROBOT LENGTH", "LengthUpgradeButton", call("OnClickRobotLengthUpgrade", i),
+                       "LengthAdsButton", call("OnClickRobotLengthUpgradeWithAds", i))
+    rows += upgrade_row("Power", -100, "MAGNET POWER", "PowerUpgradeButton", call("OnClickMagnetUpgrade", i),
+                        "PowerAdsButton", call("OnClickMagnetUpgradeWithAds", i))
+    return obj(f"PumpPanel{i}", None, [
+        rect((0.5, 0), (0, 560), (980, 900)), image("#163a5fe6", "rounded"),
+        {"type": "VaccumUpgradeUI", "ID": i,
+         "UpdgradeRobotLengthButton": "LengthUpgradeButton", "robotLengthLevelTxt": "LengthLevel",
+         "robotLengthPriceTxt": "LengthUpgradeButton/LengthPrice", "robotLengthNoMoneyObjectsList": ["LengthCanBuy"],
+         "adsLenghthButton": "LengthAdsButton",
+         "UpdgradeMagnetButton": "PowerUpgradeButton", "MagnetLevelTxt": "PowerLevel",
+         "MagnetPriceTxt": "PowerUpgradeButton/PowerPrice", "magnetPowerNoMoneyObjectsList": ["PowerCanBuy"],
+         "adsPowerButton": "PowerAdsButton"},
+    ], active=False, children=[
+        label("Title", (0.5, 1), (0, -70), (900, 90), f"POOL {i + 1}", 64),
+        button("CloseUpgradeButton", (1, 1), (-70, -70), (100, 100), "#ff3b5c", "X", [call("OnClickExitUpgradeButton", i)]),
+        button("GoButton", (0.5, 0), (0, 110), (520, 150), "#ff8c42", "CLEAN IT!", [call("OnClickGotoGamePlayButton")], 64),
+        hand("GoHand", (0.5, 0), (200, 60)),
+        hand("UpgradeHand", (0.5, 0.5), (380, 200)),
+    ] + rows)
+
+
+def player_panel():
+    rows = upgrade_row("Speed", 280, "SPEED", "SpeedUpgradeButton", call("OnClickPlayerSpeedUpgradeButton"))
+    rows += upgrade_row("Capacity", 40, "CAPACITY", "CapacityUpgradeButton", call("OnClickPlayerCapacityUpgradeButton"))
+    rows += upgrade_row("TrashHolder", -200, "TRASH HOLDER", "TrashHolderUpgradeButton",
+                        call("OnClickTrashHolderCapacityUpgradeButton"))
+    return obj("PlayerUpgradePanel", None, [rect((0.5, 0), (0, 560), (980, 820)), image("#3b2a7ae6", "rounded")],
+               active=False, children=[label("Title", (0.5, 1), (0, -70), (900, 90), "UPGRADES", 64)] + rows)
+
+
+def hud():
+    return obj("HUD", None, [
+        {"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5},
+        {"type": "UIController",
+         "startPanel": "StartPanel", "inGamePanel": "InGamePanel", "losePanel": "LosePanel", "winPanel": "WinPanel",
+         "commonPanel": "CommonPanel", "playerUpgradePanel": "PlayerUpgradePanel", "normalGpPanel": "NormalGPPanel",
+         "poolIsClean": "NormalGPPanel/PoolIsClean", "enterNormalGPImage": "NormalGPPanel/EnterFill",
+         "homeButtonTransform": "NormalGPPanel/HomeButton", "progressImageParent": "NormalGPPanel/Progress",
+         "progressImage": "NormalGPPanel/Progress/Fill", "levelsTMPRO": "CommonPanel/LevelText",
+         "coinTMPRO": "CommonPanel/Coins/CoinText", "floatingJoystick": "Joystick", "scoreCanvas": "Popups",
+         "scoreHolder": {"template": "ScorePopup"}, "noMoneyHolder": {"template": "NoMoneyPopup"},
+         "plusOneTransform": "/Character/PlusOne", "DragToMoveObject": "InGamePanel/DragToMove",
+         "tutorialInfinityHand": "InGamePanel/InfinityHand", "goHomeTutorialHand": "NormalGPPanel/GoHomeHand",
+         "UpdgradePlayerSpeedButton": "PlayerUpgradePanel/SpeedUpgradeButton",
+         "playerSpeedLevelTxt": "PlayerUpgradePanel/SpeedLevel",
+         "playerSpeedPriceTxt": "PlayerUpgradePanel/SpeedUpgradeButton/SpeedPrice",
+         "playerSpeedNoMoneyObjectsList": ["PlayerUpgradePanel/SpeedCanBuy"],
+         "UpdgradePlayerCapacityButton": "PlayerUpgradePanel/CapacityUpgradeButton",
+         "playerCapacityLevelTxt": "PlayerUpgradePanel/CapacityLevel",
+         "playerCapacityPriceTxt": "PlayerUpgradePanel/CapacityUpgradeButton/CapacityPrice",
+         "playerCapNoMoneyObjectsList": ["PlayerUpgradePanel/CapacityCanBuy"],
+         "UpdgradeFuelButton": "PlayerUpgradePanel/TrashHolderUpgradeButton",
+         "FuelLevelTxt": "PlayerUpgradePanel/TrashHolderLevel",
+         "FuelPriceTxt": "PlayerUpgradePanel/TrashHolderUpgradeButton/TrashHolderPrice",
+         "trashHolderCapNoMoneyObjectsList": ["PlayerUpgradePanel/TrashHolderCanBuy"],
+         "vaccumUpgradeUIList": [f"PumpPanel{i}" for i in range(4)],
+         "RvItemUI": "NormalGPPanel/RVItemPanel", "freeButton": "NormalGPPanel/RVItemPanel/FreeCollect",
+         "adsButton": "NormalGPPanel/RVItemPanel/AdsCollect",
+         "unlimitedModetexture": "NormalGPPanel/UnlimitedBadge", "timerParent_RVItem": "NormalGPPanel/RVTimer",
+         "timerFillImage_RVItem": "NormalGPPanel/RVTimer/Fill", "timeToEndMaxPowerRVReward": 20.0,
+         "moneyBagUI": "MoneyBagPanel", "moneyTxt": "MoneyBagPanel/Amount",
+         "rvLengthButton": "NormalGPPanel/MaxLengthOffer"},
+    ], children=[
+        obj("Joystick", None, [{"type": "FloatingJoystick", "radius": 110}]),
+        obj("LockPrices", None, [stretch()], children=[
+            obj(f"LockPrice{i}", None, [rect((0, 0), (0, 0), (260, 90)), text("0", 64, "#ffffff"),
+                                        {"type": "GameObject3dUI", "targetTransform": f"/LockedItem{i}",
+                                         "mainCanvas": "/HUD", "yOffset": 2.6}])
+            for i in (1, 2, 3)]),
+        obj("Popups", None, [stretch()]),
+        obj("CommonPanel", None, [stretch()], children=[
+            obj("Coins", None, [rect((0, 1), (220, -90), (340, 100)), image("#00000080", "pill", raycastTarget=False)],
+                children=[obj("Icon", None, [rect((0, 0.5), (50, 0), (70, 70)), image(MONEY, "circle",
+                                                                                       raycastTarget=False)]),
+                          obj("CoinText", None, [rect((0.5, 0.5), (30, 0), (240, 90)), text("0", 60)])]),
+            label("LevelText", (0.5, 1), (0, -90), (400, 90), "LEVEL 1", 56),
+        ]),
+        obj("StartPanel", None, [stretch()], children=[
+            label("Title", (0.5, 1), (0, -360), (1000, 200), "POOLPARK", 140, "#ffffff"),
+            label("Hint", (0.5, 0), (0, 420), (1000, 100), "TAP TO START", 64, "#ffffff"),
+            button("PlayButton", (0.5, 0), (0, 260), (460, 150), "#ff8c42", "PLAY", [call("OnClickPlayButton")], 70),
+        ]),
+        obj("InGamePanel", None, [stretch()], active=False, children=[
+            label("DragToMove", (0.5, 0), (0, 360), (900, 90), "DRAG TO MOVE", 60, active=False),
+            hand("InfinityHand", (0.5, 0), (0, 520)),
+        ]),
+        obj("WinPanel", None, [stretch(), image("#00000099")], active=False, children=[
+            label("Title", (0.5, 0.5), (0, 200), (900, 160), "WELL DONE!", 110),
+            button("NextButton", (0.5, 0.5), (0, -100), (460, 150), "#2fb34a", "NEXT", [call("OnClickNextButton")], 70),
+        ]),
+        obj("LosePanel", None, [stretch(), image("#00000099")], active=False, children=[
+            label("Title", (0.5, 0.5), (0, 200), (900, 160), "TRY AGAIN", 110),
+            button("RestartButton", (0.5, 0.5), (0, -100), (460, 150), "#ff3b5c", "RESTART",
+                   [call("OnClickRestartButton")], 70),
+        ]),
+        player_panel(),
+    ] + [pump_panel(i) for i in range(4)] + [
+        obj("NormalGPPanel", None, [stretch()], active=False, children=[
+            obj("Progress", None, [rect((0.5, 1), (0, -120), (760, 70)), image("#00000080", "pill",
+                                                                              raycastTarget=False)],
+                children=[obj("Fill", None, [stretch(), image("#2fe07a", "pill", fillAmount=0.0, fillMethod="horizontal",
+                                                               raycastTarget=False)])]),
+            obj("EnterFill", None, [rect((0.5, 1), (0, -190), (760, 20)), image("#ffffff", fillAmount=0.0,
+                                                                               fillMethod="horizontal",
+                                                                               raycastTarget=False)]),
+            button("HomeButton", (0, 1), (120, -260), (170, 170), "#ff8c42", "HOME",
+                   [call("OnClickExitNormalGamePlay")], 40, active=False),
+            hand("GoHomeHand", (0, 1), (230, -330)),
+            label("PoolIsClean", (0.5, 0.5), (0, 300), (1000, 160), "POOL IS CLEAN!", 110, "#ffffff", active=False),
+            obj("UnlimitedBadge", None, [rect((1, 1), (-170, -260), (260, 90)), image("#7b61ff", "pill",
+                                                                                     raycastTarget=False)],
+                active=False, children=[obj("Caption", None, [stretch(), text("UNLIMITED", 40)])]),
+            obj("RVTimer", None, [rect((1, 1), (-170, -370), (260, 40)), image("#00000080", "pill",
+                                                                              raycastTarget=False)],
+                active=False, children=[obj("Fill", None, [stretch(), image("#7b61ff", "pill", fillAmount=1.0,
+                                                                            fillMethod="horizontal",
+                                                                            raycastTarget=False)])]),
+            obj("RVItemPanel", None, [rect((0.5, 0.5), (0, 0), (900, 700)), image("#163a5fe6", "rounded")],
+                active=False, children=[
+                    label("Title", (0.5, 1), (0, -90), (860, 100), "UNLIMITED SUCTION!", 62),
+                    button("FreeCollect", (0.5, 0), (0, 300), (520, 150), "#2fb34a", "COLLECT",
+                           [call("OnClickCollectRVItem")], 60),
+                    button("AdsCollect", (0.5, 0), (0, 300), (520, 150), "#7b61ff", "WATCH AD",
+                           [call("OnClickCollectRVItem")], 60),
+                    button("CloseRVItemButton", (0.5, 0), (0, 120), (360, 110), "#ff3b5c", "NO THANKS",
+                           [call("OnClickExitRVItem")], 44)]),
+            obj("MaxLengthOffer", None, [rect((0.5, 0), (0, 330), (820, 260)), image("#163a5fe6", "rounded")],
+                active=False, children=[
+                    button("MaxLengthButton", (0.5, 0.5), (-150, 0), (440, 150), "#7b61ff", "MAX LENGTH",
+                           [call("OnClickRVMaxLengthButton")], 50),
+                    button("CloseMaxLengthButton", (0.5, 0.5), (260, 0), (200, 110), "#ff3b5c", "NO",
+                           [call("OnClickExitRVMaxLengthButton")], 44)]),
+        ]),
+        obj("MoneyBagPanel", None, [rect((0.5, 0.5), (0, 0), (900, 700)), image("#3b2a7ae6", "rounded")],
+            active=False, children=[
+                label("Title", (0.5, 1), (0, -90), (860, 100), "MONEY BAG!", 70),
+                label("Amount", (0.5, 0.5), (0, 60), (860, 120), "0", 90, "#ffd23f"),
+                button("TakeMoneyBagButton", (0.5, 0), (0, 280), (520, 150), "#7b61ff", "TAKE IT",
+                       [call("OnClickTakeMoneyBag")], 60),
+                button("CloseMoneyBagButton", (0.5, 0), (0, 110), (360, 110), "#ff3b5c", "NO THANKS",
+                       [call("OnClickExitTakeMoneyBag")], 44)]),
+    ])
+
+
+# ---------------------------------------------------------------- templates
+
+def templates():
+    looks = [("#3a86ff", "#f1c27d"), ("#ff006e", "#8d5524"), ("#8338ec", "#e0ac69")]
+    customer_looks = []
+    for k, (shirt, skin) in enumerate(looks):
+        customer_looks.append(obj(f"Look{k}", None, [
+            {"type": "Animator"},
+            {"type": "FigureRenderer", "bodyColour": shirt, "skinColour": skin, "height": 1.35},
+            {"type": "SkinClothController", "swimClothList": ["Swim"], "normalClothList": ["Street"]},
+        ], children=[
+            visual("Street", "roundedBox", shirt, (0, 1.3, 0), (0.45, 0.12, 0.45)),
+            visual("Swim", "cylinder", "#ffd23f", (0, 0.75, 0), (0.7, 0.12, 0.7), active=False),
+        ]))
+    effect = {"type": "ParticleEffect", "duration": 0.3, "loop": False, "playOnAwake": False, "emissionRate": 60,
+              "lifetime": 0.6, "startSpeed": 2.5, "startSize": 0.2, "gravity": 0.8}
+    return [
+        obj("TrashBag", None, [
+            mesh("roundedBox", BAG),
+            {"type": "MeshCollider", "isTrigger": True, "enabled": False},
+            {"type": "PickUps", "meshCollider": "."},
+        ], scale=(0.5, 0.55, 0.5)),
+        obj("MoneyItem", None, [
+            mesh("box", MONEY),
+            {"type": "MeshCollider", "isTrigger": True, "enabled": False},
+            {"type": "MoneyCollectorItem", "moneyItemValue": 1, "meshCollider": "."},
+        ], scale=(0.45, 0.12, 0.3)),
+        obj("MoneyNote", None, [mesh("box", MONEY)], scale=(0.4, 0.05, 0.25)),
+        obj("moneyUI", None, [rect((0.5, 0.5), (0, 0), (70, 70)), image(MONEY, "circle", raycastTarget=False)]),
+        obj("ScorePopup", None, [rect((0.5, 0.5), (0, 0), (260, 90)), {"type": "ScoreController"}], children=[
+            obj("Label", None, [stretch(), text("+$0", 56, "#2fe07a")])]),
+        obj("NoMoneyPopup", None, [rect((0.5, 0.5), (0, 0), (420, 90)), {"type": "ScoreController"}], children=[
+            obj("Label", None, [stretch(), text("NOT ENOUGH MONEY", 48, "#ff3b5c")])]),
+        obj("Customer", None, [
+            {"type": "BotController", "skinList": [f"Look{k}" for k in range(len(looks))], "turnPS": "TurnPS",
+             "waterPS": "WaterPS"},
+        ], children=customer_looks + [
+            obj("TurnPS", (0, 1, 0), [dict(effect, colour="#ffffff")]),
+            obj("WaterPS", (0, 0.2, 0), [dict(effect, colour="#bff4ff", loop=True, emissionRate=20)]),
+        ]),
+    ]
+
+
+def main():
+    objects = core() + cameras() + [walls(), blocks(), character(), obj("StartPos", CHARACTER_START)]
+    for i in range(4):
+        objects += [pool(i), pump_machine(i), pickup_area(i), pickup_mat(i)]
+        if i > 0:
+            objects += [locked_item(i), locked_site(i)]
+        if i in (1, 2):
+            objects.append(money_bag(i))
+    objects += [shredder(), money_pile("ShredderMoneyPile", SHREDDER_PILE), queue(), desk(),
+                money_pile("DeskMoneyPile", DESK_PILE)] + stations()
+    objects += [
+        visual("Deck", "plane", DECK, ((PARK_X[0] + PARK_X[1]) / 2, 0, (PARK_Z[0] + PARK_Z[1]) / 2),
+               (PARK_X[1] - PARK_X[0], 1, PARK_Z[1] - PARK_Z[0]), castShadows=False),
+        arrows(), hud(),
+    ]
+    layout = {"comment": "Generated by tools/make_park_layout.py; edit the script, not this file.",
+              "objects": objects}
+    LAYOUT.write_text(json.dumps(layout, indent=1) + "\n")
+    TEMPLATES.write_text(json.dumps({"comment": "Generated by tools/make_park_layout.py.",
+                                     "templates": templates()}, indent=1) + "\n")
+    print(f"wrote {LAYOUT.relative_to(ROOT)} and {TEMPLATES.relative_to(ROOT)}")
+
+
+if __name__ == "__main__":
+    main()
