@@ -1,0 +1,344 @@
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/core/GamePreferences.h"
+#include "game/core/SaveManager.h"
+#include "game/meta/CharacterControl.h"
+#include "game/meta/PumpMachineController.h"
+#include "game/monetisation/Analytics.h"
+#include "game/monetisation/VantroAdsManager.h"
+#include "game/poolclean/PlayerController.h"
+#include "game/tutorial/TutorialController.h"
+#include "game/ui/UIController.h"
+#include "game/ui/VaccumUpgradeUI.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace pp {
+
+namespace {
+
+void Show(SceneObject* o, bool on) {
+    if (o) o->SetActive(on);
+}
+void ShowAll(const std::vector<SceneObject*>& objects, bool on) {
+    for (SceneObject* o : objects) Show(o, on);
+}
+void SetButton(Button* b, bool on) {
+    if (b) b->SetEnabled(on);
+}
+void SetLabel(Text* t, const std::string& text) {
+    if (t) t->text = text;
+}
+// Prices are reals in the store and whole coins on screen and at the till.
+int Coins(float price) {
+    return static_cast<int>(price);
+}
+
+struct VacWidgets {
+    Button* buy;
+    Text* level;
+    Text* price;
+    const std::vector<SceneObject*>& affordableOnly;
+    SceneObject* ads;
+};
+
+}  // namespace
+
+PumpMachineController* UIController::PumpMachineOf(int poolID) const {
+    auto find = [&]() -> PumpMachineController* {
+        for (const auto& [pump, alive] : pumpMachines)
+            if (!alive.expired() && pump->ID == poolID) return pump;
+        return nullptr;
+    };
+    if (PumpMachineController* pump = find()) return pump;
+    // Missed: the park may have changed since the last look.
+    pumpMachines.clear();
+    for (SceneObject* root : Object().GetScene().Roots())
+        for (PumpMachineController* pump : root->GetComponentsInChildren<PumpMachineController>(true))
+            pumpMachines.emplace_back(pump, pump->Object().LifeToken());
+    return find();
+}
+
+VaccumUpgradeUI* UIController::RowOf(int poolID) const {
+    for (VaccumUpgradeUI* row : vaccumUpgradeUIList)
+        if (row && row->ID == poolID) return row;
+    return nullptr;
+}
+
+int UIController::VacCapFor(const PumpMachineController* pump, VacRow kind) const {
+    const PlayerController* robots = PlayerController::Instance;
+    const int templates = robots
+                              ? static_cast<int>(kind == VacRow::Length ? robots->robotControllersList.size()
+                                                                        : robots->MagnetsList.size())
+                              : 0;
+    // Without a pump machine only the templates limit the row.
+    const int last = templates - 1;
+    if (!pump) return last;
+    return std::min(kind == VacRow::Length ? pump->maxVaccumLevel : pump->maxPowerLevel, last);
+}
+
+int UIController::VacCap(int poolID, VacRow kind) const {
+    return VacCapFor(PumpMachineOf(poolID), kind);
+}
+
+void UIController::RefreshVacRow(VaccumUpgradeUI& row, VacRow kind, int cap) {
+    const bool length = kind == VacRow::Length;
+    const VacWidgets w =
+        length ? VacWidgets{row.UpdgradeRobotLengthButton, row.robotLengthLevelTxt, row.robotLengthPriceTxt,
+                            row.robotLengthNoMoneyObjectsList, row.adsLenghthButton}
+               : VacWidgets{row.UpdgradeMagnetButton, row.MagnetLevelTxt, row.MagnetPriceTxt,
+                            row.magnetPowerNoMoneyObjectsList, row.adsPowerButton};
+    const int p = row.ID;
+    const int level = length ? SaveManager::GetRobotLevel(p) : SaveManager::GetMagnetLevel(p);
+    if (level >= cap) {
+        SetButton(w.buy, false);
+        SetLabel(w.level, "MAX");
+        SetLabel(w.price, "MAX");
+        ShowAll(w.affordableOnly, false);
+        Show(w.ads, false);
+        return;
+    }
+    const int price =
+        Coins(length ? SaveManager::GetRobotLevelPrice(p) : SaveManager::GetMagnetLevelPrice(p));
+    SetLabel(w.price, GamePreferences::FormatNumberText(price));
+    SetLabel(w.level, "LEVEL" + GamePreferences::FormatNumberText(level + 1));
+    if (price <= GamePreferences::GetGameCoins()) {
+        SetButton(w.buy, true);
+        ShowAll(w.affordableOnly, true);
+        Show(w.ads, false);
+        return;
+    }
+    SetButton(w.buy, false);
+    ShowAll(w.affordableOnly, false);
+    // Pool 1's first length level is the tutorial's: it is bought, never watched for.
+    if (p == 1 && SaveManager::GetRobotLevel(1) == 0) return;
+    Show(w.ads, true);
+    VantroAdsManager::SuggestRewardedAd((length ? "Upgrade_Length_Pool-" : "Upgrade_Power_Pool-") +
+                                        std::to_string(p));
+}
+
+void UIController::UpdateRobotLevelButton(int poolID) {
+    if (poolID < 0) {
+        for (VaccumUpgradeUI* row : vaccumUpgradeUIList)
+            if (row) RefreshVacRow(*row, VacRow::Length, VacCap(row->ID, VacRow::Length));
+        return;
+    }
+    VaccumUpgradeUI* row = RowOf(poolID);
+    if (!row) return;
+    const CharacterControl* character = CharacterControl::Instance;
+    const PumpMachineController* pump = character && character->_currentPumpMachineController
+                                            ? character->_currentPumpMachineController
+                                            : PumpMachineOf(poolID);
+    const int cap = GamePreferences::GetTutorial() <= 0 ? 0 : VacCapFor(pump, VacRow::Length);
+    RefreshVacRow(*row, VacRow::Length, cap);
+}
+
+void UIController::UpdateMagnetLevelButton(int poolID) {
+    if (poolID < 0) {
+        for (VaccumUpgradeUI* row : vaccumUpgradeUIList)
+            if (row) RefreshVacRow(*row, VacRow::Power, VacCap(row->ID, VacRow::Power));
+        return;
+    }
+    // Only the first row answers a one-pool refresh; the refresh of all rows
+    // that every caller runs next decides what the rows show.
+    if (vaccumUpgradeUIList.empty() || !vaccumUpgradeUIList.front() ||
+        vaccumUpgradeUIList.front()->ID != poolID)
+        return;
+    const CharacterControl* character = CharacterControl::Instance;
+    const PumpMachineController* pump = character && character->_currentPumpMachineController
+                                            ? character->_currentPumpMachineController
+                                            : PumpMachineOf(poolID);
+    const int cap = GamePreferences::GetTutorial() <= 0 ? 0 : VacCapFor(pump, VacRow::Power);
+    RefreshVacRow(*vaccumUpgradeUIList.front(), VacRow::Power, cap);
+}
+
+void UIController::RefreshAllButtonUI() {
+    UpdateRobotLevelButton(-1);
+    UpdateMagnetLevelButton(-1);
+}
+
+void UIController::UpdatePlayerUpgradeButtons(const std::string& buttonName) {
+    const bool speed = buttonName == "speed";
+    if (!speed && buttonName != "capacity") return;
+    CharacterControl* character = CharacterControl::Instance;
+    if (!character) return;
+    Button* buy = speed ? UpdgradePlayerSpeedButton : UpdgradePlayerCapacityButton;
+    Text* levelTxt = speed ? playerSpeedLevelTxt : playerCapacityLevelTxt;
+    Text* priceTxt = speed ? playerSpeedPriceTxt : playerCapacityPriceTxt;
+    const std::vector<SceneObject*>& affordableOnly =
+        speed ? playerSpeedNoMoneyObjectsList : playerCapNoMoneyObjectsList;
+    const int level =
+        speed ? GamePreferences::GetPlayerSpeedLevel() : GamePreferences::GetPlayerCapacityLevel();
+    const int cap = speed ? character->maxMovementSpeed : character->maxPlayerCap;
+
+    if (level + 1 < cap) {
+        const int price = Coins(speed ? GamePreferences::GetPlayerSpeedPriceGrowth()
+                                      : GamePreferences::GetPlayerCapacityPriceGrowth());
+        SetLabel(priceTxt, GamePreferences::FormatNumberText(price));
+        SetLabel(levelTxt, "LEVEL " + GamePreferences::FormatNumberText(level + 1));
+        if (speed)
+            character->RefreshPlayerSpeed();
+        else
+            character->RefreshPlayerCapacity();
+        const bool affordable = GamePreferences::GetGameCoins() >= price;
+        SetButton(buy, affordable);
+        ShowAll(affordableOnly, affordable);
+    } else {
+        SetButton(buy, false);
+        SetLabel(priceTxt, "MAX");
+        SetLabel(levelTxt, "MAX");
+        ShowAll(affordableOnly, false);
+    }
+}
+
+void UIController::UpdateTrashHolderCapacityButton() {
+    const int price = Coins(SaveManager::GetTrashHolderPrice());
+    if (GamePreferences::GetGameCoins() < price) {
+        SetButton(UpdgradeFuelButton, false);
+        ShowAll(trashHolderCapNoMoneyObjectsList, false);
+        return;
+    }
+    ShowAll(trashHolderCapNoMoneyObjectsList, true);
+    const int level = SaveManager::GetTrashHolderCapacityLevel();
+    const CharacterControl* character = CharacterControl::Instance;
+    if (character && level < character->maxTrashHolderCap) {
+        SetButton(UpdgradeFuelButton, true);
+        SetLabel(FuelPriceTxt, GamePreferences::FormatNumberText(price));
+        SetLabel(FuelLevelTxt, "LEVEL " + GamePreferences::FormatNumberText(level + 1));
+    } else {
+        SetButton(UpdgradeFuelButton, false);
+        SetLabel(FuelPriceTxt, "MAX");
+        SetLabel(FuelLevelTxt, "MAX");
+    }
+}
+
+// A purchase is refused, not given away, when the coins do not cover it:
+// the store's subtraction does nothing then, but the level would still rise.
+void UIController::BuyPlayerUpgrade(const std::string& row) {
+    const bool speed = row == "speed";
+    const CharacterControl* character = CharacterControl::Instance;
+    if (!character) return;
+    const int level =
+        speed ? GamePreferences::GetPlayerSpeedLevel() : GamePreferences::GetPlayerCapacityLevel();
+    if (level + 1 >= (speed ? character->maxMovementSpeed : character->maxPlayerCap)) return;
+    const int price = Coins(speed ? GamePreferences::GetPlayerSpeedPriceGrowth()
+                                  : GamePreferences::GetPlayerCapacityPriceGrowth());
+    if (GamePreferences::GetGameCoins() < price) {
+        ShowNoMoney();
+        return;
+    }
+    GamePreferences::SubtractGameCoins(price);
+    if (speed)
+        GamePreferences::SetPlayerSpeedLevel();
+    else
+        GamePreferences::SetPlayerCapacityLevel();
+    UpdateCoinsUI();
+    UpdateRobotLevelButton(-1);
+    UpdateMagnetLevelButton(-1);
+    Analytics::TrackEvent(speed ? "Upgrade_Player_Speed" : "Upgrade_Player_Capacity");
+    UpdatePlayerUpgradeButtons(row);
+}
+
+void UIController::OnClickPlayerSpeedUpgradeButton() {
+    BuyPlayerUpgrade("speed");
+}
+
+void UIController::OnClickPlayerCapacityUpgradeButton() {
+    BuyPlayerUpgrade("capacity");
+}
+
+void UIController::OnClickTrashHolderCapacityUpgradeButton() {
+    const CharacterControl* character = CharacterControl::Instance;
+    if (!character || SaveManager::GetTrashHolderCapacityLevel() >= character->maxTrashHolderCap) return;
+    const int price = Coins(SaveManager::GetTrashHolderPrice());
+    if (GamePreferences::GetGameCoins() < price) {
+        ShowNoMoney();
+        return;
+    }
+    GamePreferences::SubtractGameCoins(price);
+    SaveManager::IncrementTrashHolderCapcityLevel();
+    UpdateCoinsUI();
+    UpdateRobotLevelButton(-1);
+    UpdateMagnetLevelButton(-1);
+    UpdateTrashHolderCapacityButton();
+}
+
+void UIController::OnClickRobotLengthUpgrade(int poolID) {
+    RobotLengthUpgradeClicked(poolID, false);
+}
+
+void UIController::OnClickMagnetUpgrade(int poolID) {
+    PowerUpgradeClicked(poolID, false);
+}
+
+void UIController::UpgradeVacuum(int poolID, bool _isAds, VacRow kind) {
+    const bool length = kind == VacRow::Length;
+    // Past the last template there is no robot or head to build, watched video or not.
+    const int level = length ? SaveManager::GetRobotLevel(poolID) : SaveManager::GetMagnetLevel(poolID);
+    if (level >= VacCap(poolID, kind)) return;
+    if (!_isAds) {
+        const int price = Coins(length ? SaveManager::GetRobotLevelPrice(poolID)
+                                       : SaveManager::GetMagnetLevelPrice(poolID));
+        if (GamePreferences::GetGameCoins() < price) {
+            ShowNoMoney();
+            return;
+        }
+        GamePreferences::SubtractGameCoins(price);
+    }
+    if (length)
+        SaveManager::IncrementRobotLevel(poolID);
+    else
+        SaveManager::IncrementMagnetLevel(poolID);
+    UpdateCoinsUI();
+    if (length)
+        UpdateRobotLevelButton(poolID);
+    else
+        UpdateMagnetLevelButton(poolID);
+    UpdateRobotLevelButton(-1);
+    UpdateMagnetLevelButton(-1);
+    Analytics::TrackEvent((length ? "Upgrade_Vacuum_Length:Pool-" : "Upgrade_Vacuum_Magnet:Pool-") +
+                          std::to_string(poolID));
+    if (length && poolID == 1 && TutorialController::instance)
+        Show(TutorialController::instance->handAnimUpgradeTutorial, false);
+}
+
+void UIController::RobotLengthUpgradeClicked(int poolID, bool _isAds) {
+    UpgradeVacuum(poolID, _isAds, VacRow::Length);
+}
+
+void UIController::PowerUpgradeClicked(int poolID, bool _isAds) {
+    UpgradeVacuum(poolID, _isAds, VacRow::Power);
+}
+
+void UIController::OnClickRobotLengthUpgradeWithAds(int poolID) {
+    if (VantroAdsManager::Instance)
+        VantroAdsManager::Instance->ShowRewardedAd(0, "Upgrade_Length_Pool-" + std::to_string(poolID),
+                                                   poolID);
+}
+
+void UIController::OnClickMagnetUpgradeWithAds(int poolID) {
+    if (VantroAdsManager::Instance)
+        VantroAdsManager::Instance->ShowRewardedAd(1, "Upgrade_Power_Pool-" + std::to_string(poolID), poolID);
+}
+
+void UIController::ToggleVaccumUpgrade(bool enable, int id) {
+    if (id < 0) {
+        for (VaccumUpgradeUI* row : vaccumUpgradeUIList)
+            if (row) row->Object().SetActive(false);
+    } else if (VaccumUpgradeUI* row = RowOf(id)) {
+        row->Object().SetActive(enable);
+    }
+    if (id == 1 && TutorialController::instance) {
+        const bool showHand = SaveManager::GetRobotLevel(1) == 0 && GamePreferences::GetGameCoins() > 35;
+        Show(TutorialController::instance->handAnimUpgradeTutorial, showHand);
+    }
+}
+
+void UIController::OnClickExitUpgradeButton(int poolID) {
+    ToggleVaccumUpgrade(false, poolID);
+}
+
+}  // namespace pp
