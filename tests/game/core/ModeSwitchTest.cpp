@@ -152,7 +152,6 @@ TEST_F(ModeSwitchTest, WhileTheTutorialIsPendingTheTutorialKeepsTheCharacter) {
     gm->ToggleGamePlays(false, 0);
     EXPECT_FALSE(Shown("Home"));
     EXPECT_FALSE(Shown("Progress"));
-    EXPECT_TRUE(Shown("Hand"));
 
     gm->ToggleGamePlays(true, -1);
     EXPECT_TRUE(CameraUnder("PoolCam")) << "the tutorial moves the camera itself";

@@ -6,6 +6,7 @@
 #include "game/poolclean/MagnetCollider.h"
 #include "game/poolclean/MagnetController.h"
 #include "game/poolclean/RobotController.h"
+#include "game/ui/UIController.h"
 
 #include <gtest/gtest.h>
 
@@ -181,6 +182,8 @@ TEST_F(MagnetTest, KillVolumeRemovesAnAttractedItemWithoutCountingOrHarmingLater
 TEST_F(MagnetTest, SuctionNeedsTheGameOn) {
     ItemController* item = AddItem({1.0f, 0, 0});
     GameManager::instance->isGameOn = false;
+    // The HUD's first press would start the game itself.
+    UIController::Instance->isFirstTouch = false;
     input.SetStick({0.001f, 0});
     Frames(30);
     EXPECT_FALSE(item->isAttracted);
