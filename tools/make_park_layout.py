@@ -142,6 +142,8 @@ def pool(i):
         obj("DirtyWater", None, children=[
             visual("Water", "plane", WATER_DIRTY, (0, RIM_H + 0.006, 0), (POOL_W - 1.2, 1, POOL_D - 1.2)),
         ] + dirt),
+    ] + ([] if i == 0 else [
+        # Pool 0 is never bought, so it has no unlock show.
         obj("UnlockShow", (0, RIM_H, 0), [{
             "type": "AnimateCamOnUnlock", "waitForAnimation": 1.0, "waitForReset": 1.5, "fisrtOpenLockId": i,
             "particlesToShow": ["Confetti"], "uiToShow": ["Sign"]}], children=[
@@ -151,7 +153,7 @@ def pool(i):
                                          "gravity": 0.6}]),
             visual("Sign", "roundedBox", LOCK, (0, 2.5, -half_d), (4, 1.2, 0.2), active=False),
         ]),
-    ])
+    ]))
     magic = obj("MagicParticles", (0, RIM_H + 0.5, 0), [{
         "type": "ParticleEffect", "loop": True, "playOnAwake": True, "emissionRate": 12, "lifetime": 1.5,
         "startSpeed": 1.5, "startSize": 0.25, "colour": "#fff3a0", "gravity": -0.1}], active=False)

@@ -53,8 +53,9 @@ int BagsAtPool(const std::vector<const PumpMachineController*>& machines, int po
 }  // namespace
 
 std::string GameSnapshot::Mode() {
-    const GameManager* gm = GameManager::instance;
-    if (LevelInfo::Instance || (gm && gm->isGameOn)) return "normal";
+    // A cleaning level exists only in the normal gameplay. (GameManager::isGameOn
+    // says nothing here: the HUD sets it at the first touch of the start screen.)
+    if (LevelInfo::Instance) return "normal";
     if (const CharacterControl* cc = CharacterControl::Instance) {
         // The seat sets "sitBool"; without an animator, the seat's own marks:
         // input off and zones ignored.

@@ -5,6 +5,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "game/core/GameManager.h"
+#include "game/poolclean/LevelInfo.h"
 #include "game/core/GamePreferences.h"
 #include "game/core/SaveManager.h"
 #include "game/meta/BotController.h"
@@ -113,14 +114,19 @@ TEST_F(GameSnapshotTest, ModeFollowsTheSeatAndTheCleaningRun) {
     character->disableInput = true;
     EXPECT_EQ(GameSnapshot::Mode(), "meta") << "a frozen character that still meets zones is not seated";
     GameManager::instance->isGameOn = true;
-    EXPECT_EQ(GameSnapshot::Mode(), "normal");
+    EXPECT_EQ(GameSnapshot::Mode(), "meta") << "the start screen's first touch sets isGameOn in the park too";
+    scene().CreateObject("Level")->AddComponent<LevelInfo>();
+    Frames(1);
+    EXPECT_EQ(GameSnapshot::Mode(), "normal") << "a cleaning level exists";
 }
 
 TEST_F(GameSnapshotTest, CurrentPoolIsTheRobotsPoolWhileCleaning) {
     ASSERT_NE(PlayerController::Instance, nullptr);
     PlayerController::Instance->currentPoolID = 3;
     EXPECT_EQ(GameSnapshot::Take(scene())["currentPool"], 1);
-    GameManager::instance->isGameOn = true;
+    scene().CreateObject("Level")->AddComponent<LevelInfo>();
+    Frames(1);
+    PlayerController::Instance->currentPoolID = 3;
     EXPECT_EQ(GameSnapshot::Take(scene())["currentPool"], 3);
 }
 
