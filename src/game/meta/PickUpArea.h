@@ -2,7 +2,7 @@
 
 #include "engine/scene/Behaviour.h"
 #include "engine/time/Routine.h"
-#include "game/meta/StackGridSlot.h"
+#include "game/meta/StackGrid.h"
 
 namespace pp {
 

@@ -3,7 +3,7 @@
 #include "PileFixture.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveManager.h"
-#include "game/meta/StackGridSlot.h"
+#include "game/meta/StackGrid.h"
 
 #include <gtest/gtest.h>
 

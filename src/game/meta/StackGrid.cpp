@@ -1,4 +1,4 @@
-#include "game/meta/StackGridSlot.h"
+#include "game/meta/StackGrid.h"
 
 namespace pp {
 

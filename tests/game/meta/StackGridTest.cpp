@@ -1,4 +1,4 @@
-#include "game/meta/StackGridSlot.h"
+#include "game/meta/StackGrid.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +17,9 @@ void PrintTo(const SlotCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class StackGridSlot : public ::testing::TestWithParam<SlotCase> {};
+class StackGridTest : public ::testing::TestWithParam<SlotCase> {};
 
-TEST_P(StackGridSlot, PlacesTheItemThatJoinsAPileOfN) {
+TEST_P(StackGridTest, PlacesTheItemThatJoinsAPileOfN) {
     const SlotCase& c = GetParam();
     const glm::vec3 got = c.grid.Slot(c.n);
     EXPECT_FLOAT_EQ(got.x, c.slot.x);
@@ -32,7 +32,7 @@ TEST_P(StackGridSlot, PlacesTheItemThatJoinsAPileOfN) {
 constexpr StackGrid kOdd{4, 10, 2.0f, 3.0f, 1.0f};
 
 INSTANTIATE_TEST_SUITE_P(
-    Grid, StackGridSlot,
+    Grid, StackGridTest,
     ::testing::Values(SlotCase{"first", {}, 0, {0, 0, 0}}, SlotCase{"alongTheColumn", {}, 2, {0, 0, 1.0f}},
                       SlotCase{"nextColumn", {}, 3, {0.5f, 0, 0}},
                       SlotCase{"lastOfTheFirstLayer", {}, 17, {2.5f, 0, 1.0f}},
