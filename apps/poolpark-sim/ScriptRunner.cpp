@@ -3,11 +3,8 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/UIInput.h"
 #include "game/autopilot/GameSnapshot.h"
+#include "game/autopilot/VisibleButton.h"
 #include "game/core/GameManager.h"
 #include "game/poolclean/PlayerController.h"
 
@@ -110,28 +107,6 @@ std::optional<ScriptRunner::Status> ScriptRunner::StepClean(float dt) {
     return std::nullopt;
 }
 
-std::optional<std::string> ScriptRunner::PressButton(Scene& scene, const std::string& name) {
-    std::string whyNot;
-    Button* button = UIInput::FindVisibleButton(scene, name, whyNot);
-    if (!button) return whyNot;
-    const auto* rect = button->Object().GetComponent<RectTransform>();
-    const Canvas* canvas = rect ? rect->GetCanvas() : nullptr;
-    if (!rect || !canvas) return name + " has no place on the screen";
-    // The middle first; then the middles of its quarters, in case something
-    // small lies over the middle.
-    const UiRect r = rect->Rect();
-    const glm::vec2 c = r.Center();
-    const glm::vec2 q = r.Size() * 0.25f;
-    for (const glm::vec2 p : {c, c + glm::vec2(-q.x, q.y), c + q, c - q, c + glm::vec2(q.x, -q.y)}) {
-        const glm::vec2 screen = canvas->CanvasToScreen(p);
-        if (UIInput::ButtonAt(scene, screen) == button) {
-            input_.PressAt(screen);
-            return std::nullopt;
-        }
-    }
-    return name + " is covered by something drawn over it";
-}
-
 ScriptRunner::Status ScriptRunner::BeforeFrame(Scene& scene, float dt) {
     using Kind = ScriptCommand::Kind;
     ++frame_;
@@ -172,7 +147,7 @@ ScriptRunner::Status ScriptRunner::BeforeFrame(Scene& scene, float dt) {
                 resumeFrame_ = frame_ + 2;
                 return Status::Running;
             case Kind::Button:
-                if (auto why = PressButton(scene, c.name)) return Fail(c, *why);
+                if (auto why = VisibleButton::Press(scene, input_, c.name)) return Fail(c, *why);
                 ++index_;
                 releaseFrame_ = frame_ + 1;
                 resumeFrame_ = frame_ + 2;

@@ -45,7 +45,6 @@ class ScriptRunner {
     Status Fail(const ScriptCommand& c, const std::string& why);
     std::optional<Status> StepWalk(float dt);
     std::optional<Status> StepClean(float dt);
-    std::optional<std::string> PressButton(Scene& scene, const std::string& name);
 
     std::vector<ScriptCommand> commands_;
     ScriptedInput& input_;

@@ -24,6 +24,7 @@ const char* const kSimUsage =
     "                            clean           clean the current pool with the robot (300 s)\n"
     "                            snapshot        print the game state as one JSON line\n"
     "                            quit            end the run here\n"
+    "  --autoplay              the autopilot plays the whole game (not with --script)\n"
     "  --until CONDITION       stop when it holds: tutorial-done, pool-unlocked:N, pool-clean:N,\n"
     "                          all-clean (N = 0..3); checked after every frame\n"
     "  --seed N                random seed (default 0)\n"
@@ -64,6 +65,10 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
         }
         if (a == "--report") {
             o.report = true;
+            continue;
+        }
+        if (a == "--autoplay") {
+            o.autoplay = true;
             continue;
         }
         static const char* kWithValue[] = {"--data-dir", "--seconds", "--seed", "--remote-config",
@@ -120,6 +125,7 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
         }
     }
     if (o.dataDir.empty()) return fail("--data-dir is required");
+    if (o.autoplay && !o.script.empty()) return fail("--autoplay and --script cannot be combined");
     return o;
 }
 

@@ -18,6 +18,8 @@ struct SimOptions {
     // --seconds was on the command line (a script without it runs to its end).
     bool secondsGiven = false;
     std::filesystem::path script;
+    // The autopilot plays instead of a script.
+    bool autoplay = false;
     // The --until text, checked by ParseSimOptions; empty: none.
     std::string until;
     uint64_t seed = 0;

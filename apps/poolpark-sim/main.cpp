@@ -9,6 +9,7 @@
 #include "engine/services/Log.h"
 #include "engine/services/SqliteKeyValueStore.h"
 #include "engine/time/Time.h"
+#include "game/autopilot/GamePilot.h"
 
 #include <nlohmann/json.hpp>
 
@@ -101,6 +102,8 @@ int main(int argc, char** argv) {
         if (script) runner.emplace(std::move(*script), scripted, std::cout, options->script.string());
         const long frames = limited ? std::lround(options->seconds * kFps) : std::numeric_limits<long>::max();
         if (limited) frameMicros.reserve(static_cast<size_t>(frames));
+        std::optional<GamePilot> pilot;
+        if (options->autoplay) pilot.emplace(scripted);
         bool scriptDone = !runner;
         bool reached = until && until->Holds();
         for (long f = 0; !reached && !g_stop; ++f) {
@@ -122,6 +125,7 @@ int main(int argc, char** argv) {
                     if (!until) break;
                 }
             }
+            if (pilot) pilot->Step(world.GetScene(), 1.0f / kFps);
             const auto t0 = std::chrono::steady_clock::now();
             world.Frame(1.0 / kFps);
             frameMicros.push_back(

@@ -1,5 +1,12 @@
 #pragma once
 
+#include "game/autopilot/CleaningPilot.h"
+#include "game/autopilot/OfferChoice.h"
+#include "game/autopilot/WalkPilot.h"
+
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
 
 namespace pp {
@@ -27,8 +34,62 @@ class GamePilot {
     const std::string& Activity() const { return activity_; }
 
   private:
+    // A trip into a zone and what to wait for there.
+    enum class Errand { Pickup, Shred, Collect, Unlock, PumpMachine, MoneyBag, PlayerUpgrades, Idle };
+    struct Goal {
+        Errand errand;
+        std::string zone;
+        int pool = -1;
+        bool arrived = false;
+        float since = 0.0f;
+        float arrivedAt = 0.0f;
+    };
+
+    void SetActivity(const std::string& what);
+    bool Press(Scene& scene, const std::string& button);
+    bool HandleOffers(Scene& scene);
+    bool HandleOffer(Scene& scene, OfferChoice::Offer offer, const std::string& take,
+                     const std::string& take2, const std::string& decline);
+    void StepCleaning(Scene& scene, float dt);
+    void Leave();
+    void StepPark(Scene& scene, float dt);
+    bool HandlePumpPanel(Scene& scene);
+    bool HandlePlayerPanel(Scene& scene);
+    std::optional<Goal> ChooseGoal(Scene& scene);
+    std::optional<Goal> TutorialGoal() const;
+    bool ErrandDone(Scene& scene, const Goal& goal) const;
+    void EndGoal(const std::string& why, float banSeconds);
+    bool Banned(const std::string& zone) const;
+
     ScriptedInput& input_;
     std::string activity_;
+    float time_ = 0.0f;
+    bool releaseNext_ = false;
+    float pauseUntil_ = 0.0f;
+
+    WalkPilot walk_;
+    std::optional<Goal> goal_;
+    std::map<std::string, float> banned_;
+
+    std::optional<CleaningPilot> clean_;
+    float cleanSince_ = 0.0f;
+    float lastTap_ = -10.0f;
+    bool leaving_ = false;
+    float leavingSince_ = 0.0f;
+
+    OfferChoice offers_;
+    // The offer now on screen and when it was answered.
+    std::optional<OfferChoice::Offer> openOffer_;
+    float answeredAt_ = 0.0f;
+    // The max-length and unlimited offers get one answer per cleaning run.
+    std::set<int> answeredThisRun_;
+
+    // What has been pressed at the open upgrade panel, with the level it had.
+    std::map<std::string, int> panelTried_;
+    float lastPlayerUpgrades_ = -1000.0f;
+    float lastVideoTry_ = -1000.0f;
+    // When the rewarded video now playing started; negative: none plays.
+    float videoSince_ = -1.0f;
 };
 
 }  // namespace pp

@@ -19,6 +19,7 @@
 #include "game/meta/QueueController.h"
 #include "game/poolclean/LevelInfo.h"
 #include "game/poolclean/PlayerController.h"
+#include "game/tutorial/TutorialController.h"
 #include "game/ui/UIController.h"
 
 #include <algorithm>
@@ -136,6 +137,33 @@ nlohmann::ordered_json GameSnapshot::Take(const Scene& scene) {
     }
     out["panels"] = panels;
     out["customers"] = customers;
+
+    // The tutorial's guide: which arrows are shown, which of the character's
+    // zones are open, and whether it may walk.
+    std::vector<std::string> arrows;
+    if (const TutorialController* t = TutorialController::instance) {
+        for (const SceneObject* a :
+             {t->arrowAboveVaccum, t->arrowAboveTrashHolder, t->arrowAboveShredder,
+              t->arrowAboveMoneyCollector, t->arrowAbovePlayerUpgrades, t->arrowAboveRobotUpgrades,
+              t->arrowAboveUnlockPool, t->arrowAboveVacuumPoolOne}) {
+            if (a && a->IsLive() && a->ActiveInHierarchy()) arrows.push_back(a->name);
+        }
+    }
+    out["arrows"] = arrows;
+    std::vector<std::string> gates;
+    if (cc) {
+        for (const auto& [open, name] : {std::pair{cc->canColliderWithVaccum, "vaccum"},
+                                         std::pair{cc->canColliderWithTrashHolder, "trashHolder"},
+                                         std::pair{cc->canColliderWithShredder, "shredder"},
+                                         std::pair{cc->canColliderWithMoneyCollector, "money"},
+                                         std::pair{cc->canCollideWithLockedItem, "lockedItem"},
+                                         std::pair{cc->canColliderWithUpgrades, "upgrades"}}) {
+            if (open) gates.emplace_back(name);
+        }
+    }
+    out["gates"] = gates;
+    out["inputOff"] = cc ? cc->disableInput : true;
+    out["tutorial"] = GamePreferences::GetTutorial();
     return out;
 }
 

@@ -5,7 +5,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "game/core/GameManager.h"
-#include "game/poolclean/LevelInfo.h"
 #include "game/core/GamePreferences.h"
 #include "game/core/SaveManager.h"
 #include "game/meta/BotController.h"
@@ -13,7 +12,9 @@
 #include "game/meta/MoneyCollector.h"
 #include "game/meta/PickUpArea.h"
 #include "game/meta/PumpMachineController.h"
+#include "game/poolclean/LevelInfo.h"
 #include "game/poolclean/PlayerController.h"
+#include "game/tutorial/TutorialController.h"
 #include "support/WorldFixture.h"
 
 #include <string>
@@ -94,7 +95,7 @@ TEST_F(GameSnapshotTest, ReadsTheParkAsTheFixtureSetIt) {
                 {"id": 1, "unlocked": false, "clean": false, "paid": 30, "bags": 1}],
       "piles": {"ShredderMoneyPile": 2, "DeskMoneyPile": 0},
       "panels": ["CommonPanel", "NormalGP", "RvItemUI"],
-      "customers": 1})");
+      "customers": 1, "arrows": [], "gates": [], "inputOff": false, "tutorial": 0})");
     EXPECT_EQ(GameSnapshot::Take(scene()), expected) << GameSnapshot::Line(scene());
 }
 
@@ -128,6 +129,36 @@ TEST_F(GameSnapshotTest, CurrentPoolIsTheRobotsPoolWhileCleaning) {
     Frames(1);
     PlayerController::Instance->currentPoolID = 3;
     EXPECT_EQ(GameSnapshot::Take(scene())["currentPool"], 3);
+}
+
+TEST_F(GameSnapshotTest, ShowsTheTutorialsArrowsAndOpenZones) {
+    // Three arrows, one shown and one shown under a hidden parent.
+    LoadLayout(R"({"objects": [
+      {"name": "Arrows", "children": [
+        {"name": "ArrowShredder"}, {"name": "ArrowMoney", "active": false},
+        {"name": "Off", "active": false, "children": [{"name": "ArrowUnlock"}]}]},
+      {"name": "Tutorial", "components": [{"type": "TutorialController",
+        "arrowAboveShredder": "/Arrows/ArrowShredder", "arrowAboveMoneyCollector": "/Arrows/ArrowMoney",
+        "arrowAboveUnlockPool": "/Arrows/Off/ArrowUnlock"}]}]})");
+    character->canColliderWithShredder = true;
+    character->canCollideWithLockedItem = true;
+    character->disableInput = true;
+    GamePreferences::TutorialDone();
+    const auto snap = GameSnapshot::Take(scene());
+    EXPECT_EQ(snap["arrows"], nlohmann::json::array({"ArrowShredder"}));
+    // TutorialDone opens every zone of the character.
+    EXPECT_EQ(snap["gates"], nlohmann::json::array(
+                                 {"vaccum", "trashHolder", "shredder", "money", "lockedItem", "upgrades"}));
+    EXPECT_EQ(snap["tutorial"], 1);
+    EXPECT_EQ(snap["inputOff"], true);
+
+    scene().Find("Arrows/ArrowMoney")->SetActive(true);
+    character->canColliderWithShredder = false;
+    character->canColliderWithUpgrades = false;
+    const auto later = GameSnapshot::Take(scene());
+    EXPECT_EQ(later["arrows"], nlohmann::json::array({"ArrowShredder", "ArrowMoney"}))
+        << "the tutorial's order";
+    EXPECT_EQ(later["gates"], nlohmann::json::array({"vaccum", "trashHolder", "money", "lockedItem"}));
 }
 
 }  // namespace

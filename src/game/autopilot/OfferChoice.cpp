@@ -1,0 +1,23 @@
+#include "game/autopilot/OfferChoice.h"
+
+namespace pp {
+
+OfferChoice::Answer OfferChoice::Decide(Offer offer) {
+    const int n = seen_[Index(offer)]++;
+    Answer answer = Answer::Decline;
+    if (offer == Offer::MoneyBag)
+        answer = n == 0 ? Answer::Take : Answer::Decline;
+    else
+        answer = n % 2 == 0 ? Answer::Take : Answer::Decline;
+    last_[Index(offer)] = answer;
+    return answer;
+}
+
+OfferChoice::Answer OfferChoice::Again(Offer offer) {
+    // A take that left the offer open was refused by the video: never press
+    // it again, or a failing video would hold the game forever.
+    last_[Index(offer)] = Answer::Decline;
+    return Answer::Decline;
+}
+
+}  // namespace pp

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <array>
+
+namespace pp {
+
+// Which offers the autopilot takes and which it declines, so that a whole
+// game runs both paths of each: the first money bag is taken and the later
+// ones declined; the unlimited-suction item and the max-length offer are
+// taken the first time and then declined and taken in turn (a run whose
+// videos fail declines them too, see Again). Within one
+// showing an offer keeps its answer, except that a take which did not close
+// the offer (the video failed or was closed) turns into a decline.
+class OfferChoice {
+  public:
+    enum class Offer { MoneyBag, RVItem, MaxLength };
+    enum class Answer { Take, Decline };
+
+    // A new showing of the offer: decides and remembers the answer.
+    Answer Decide(Offer offer);
+    // The offer is still open after its answer was given.
+    Answer Again(Offer offer);
+    // How many showings have been decided.
+    int Seen(Offer offer) const { return seen_[Index(offer)]; }
+
+  private:
+    static int Index(Offer offer) { return static_cast<int>(offer); }
+
+    std::array<int, 3> seen_{};
+    std::array<Answer, 3> last_{Answer::Decline, Answer::Decline, Answer::Decline};
+};
+
+}  // namespace pp

@@ -1,0 +1,91 @@
+#include "game/autopilot/GamePilot.h"
+
+#include "engine/ui/Button.h"
+#include "game/autopilot/WalkFixture.h"
+#include "game/ui/UIController.h"
+
+#include <string>
+#include <vector>
+
+namespace pp::test {
+namespace {
+
+// The walking fixture with a HUD holding the money-bag offer: a take button
+// above the middle of the screen and a decline button below it. What the
+// buttons do is the test's: the decline always closes the offer, the take
+// closes it only when the video is watched.
+const char* kHud = R"(,
+  {"name": "HUD", "components": [{"type": "Canvas"}], "children": [
+    {"name": "MoneyBagPanel", "active": false, "children": [
+      {"name": "TakeMoneyBagButton", "components": [
+          {"type": "RectTransform", "anchoredPosition": [0, 200], "sizeDelta": [300, 100]},
+          {"type": "Image"}, {"type": "Button"}]},
+      {"name": "CloseMoneyBagButton", "components": [
+          {"type": "RectTransform", "anchoredPosition": [0, -200], "sizeDelta": [300, 100]},
+          {"type": "Image"}, {"type": "Button"}]}]}]},
+  {"name": "UI", "components": [{"type": "UIController", "moneyBagUI": "/HUD/MoneyBagPanel"}]})";
+
+class GamePilotTest : public WalkFixture {
+  protected:
+    GamePilotTest() {
+        LoadPark(kHud);
+        panel = scene().Find("HUD/MoneyBagPanel");
+        button("TakeMoneyBagButton")->AddListener([this] {
+            pressed.push_back("take");
+            if (videoWatched) panel->SetActive(false);
+        });
+        button("CloseMoneyBagButton")->AddListener([this] {
+            pressed.push_back("decline");
+            panel->SetActive(false);
+        });
+        Frames(1);
+    }
+    Button* button(const std::string& name) {
+        return scene().Find("HUD/MoneyBagPanel/" + name)->GetComponent<Button>();
+    }
+    // Shows the offer and lets the pilot play until it is closed or `seconds` pass.
+    bool Offer(float seconds = 5.0f) {
+        panel->SetActive(true);
+        for (int f = 0; f < static_cast<int>(seconds * 60.0f); ++f) {
+            pilot.Step(scene(), 1.0f / 60.0f);
+            Frames(1);
+            if (!panel->ActiveSelf()) return true;
+        }
+        return false;
+    }
+
+    GamePilot pilot{input};
+    SceneObject* panel = nullptr;
+    bool videoWatched = true;
+    std::vector<std::string> pressed;
+};
+
+TEST_F(GamePilotTest, TakesTheFirstMoneyBagAndDeclinesTheLaterOnes) {
+    for (int showing = 0; showing < 3; ++showing)
+        ASSERT_TRUE(Offer()) << "showing " << showing << " left open";
+    EXPECT_EQ(pressed, (std::vector<std::string>{"take", "decline", "decline"}));
+}
+
+TEST_F(GamePilotTest, DeclinesAnOfferThatAFailedVideoLeftOpen) {
+    videoWatched = false;
+    ASSERT_TRUE(Offer()) << "the pilot kept waiting on a video that never paid";
+    EXPECT_EQ(pressed, (std::vector<std::string>{"take", "decline"}));
+    // The next bag is not tried with a video again.
+    videoWatched = true;
+    ASSERT_TRUE(Offer());
+    EXPECT_EQ(pressed.back(), "decline");
+}
+
+TEST_F(GamePilotTest, PressesEachAnswerOnce) {
+    // A take whose panel closes a moment later (the video starts) is not pressed twice.
+    ASSERT_TRUE(Offer());
+    for (int f = 0; f < 120; ++f) {
+        pilot.Step(scene(), 1.0f / 60.0f);
+        Frames(1);
+    }
+    EXPECT_EQ(pressed, (std::vector<std::string>{"take"}));
+    EXPECT_FALSE(input.IsHeld()) << "the finger stays down after the press";
+}
+
+}  // namespace
+}  // namespace pp::test
