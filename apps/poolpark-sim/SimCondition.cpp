@@ -2,6 +2,7 @@
 
 #include "game/core/GamePreferences.h"
 #include "game/core/SaveManager.h"
+#include "game/poolclean/LevelInfo.h"
 
 #include <charconv>
 
@@ -43,7 +44,8 @@ bool SimCondition::Holds() const {
             for (int id = 0; id < kPools; ++id) {
                 if (!SaveManager::IsPoolClean(id)) return false;
             }
-            return true;
+            // The last pool's cleaning run is over: the player is back in the park.
+            return LevelInfo::Instance == nullptr;
     }
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "game/core/GamePreferences.h"
 #include "game/core/SaveManager.h"
+#include "game/poolclean/LevelInfo.h"
 #include "support/WorldFixture.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,18 @@ TEST_F(SimConditionTest, ReadsTheSave) {
     EXPECT_TRUE(Holds("pool-clean:3"));
     EXPECT_FALSE(Holds("all-clean")) << "pool 2 is still dirty";
     SaveManager::SetPoolClean(2);
+    EXPECT_TRUE(Holds("all-clean"));
+}
+
+TEST_F(SimConditionTest, AllCleanWaitsForTheLastRunToEnd) {
+    for (int id = 0; id < 4; ++id) SaveManager::SetPoolClean(id);
+    SceneObject* level = scene().CreateObject("Level");
+    level->AddComponent<LevelInfo>();
+    Frames(1);
+    EXPECT_TRUE(Holds("pool-clean:3"));
+    EXPECT_FALSE(Holds("all-clean")) << "still in the last pool's cleaning run";
+    scene().Destroy(level);
+    Frames(1);
     EXPECT_TRUE(Holds("all-clean"));
 }
 

@@ -24,14 +24,13 @@ for n, line in enumerate(open(sys.argv[1])):
     if e.get("kind") == "progression" and e.get("status") == "start":
         starts.append(e["name"])
     first.setdefault(e.get("name"), n)
-# The run stops the frame the last pool is clean, before its "CleaningPool"
-# (sent on the way home); "Pool-N-Reached-By-User" is sent when it is clean.
-want = ["Go_Pool_Click", "Home_Click"] + [f"CleaningPool:Pool_{i}" for i in range(3)] + \
+# all-clean holds once the last pool's run is over, so its "CleaningPool" is in.
+want = ["Go_Pool_Click", "Home_Click"] + [f"CleaningPool:Pool_{i}" for i in range(4)] + \
        [f"Pool-{i}-Reached-By-User" for i in range(4)] + [f"UnlockedPool:Pool_{i}" for i in range(1, 4)]
 missing = [w for w in want if w not in first]
-# A level's progression starts with the first cleaning run (the level counter starts at 0).
-if not starts or starts[0] != "Level0":
-    missing.append("progression start Level0")
+# A level's progression starts with the first cleaning run, named as the player sees it.
+if not starts or starts[0] != "Level1":
+    missing.append("progression start Level1")
 order = [f"UnlockedPool:Pool_{i}" for i in range(1, 4)]
 if not missing and [first[o] for o in order] != sorted(first[o] for o in order):
     missing.append("pools unlocked in order")

@@ -246,7 +246,9 @@ void UIController::StartGameUI() {
     Show(startPanel, false);
     Show(inGamePanel, true);
     if (GameManager::instance) GameManager::instance->isGameOn = true;
-    Analytics::GameStartLevel(GamePreferences::GetLevel());
+    // The level as the player sees it ("LEVEL 1" for stored level 0), as the
+    // complete event names it, so that a level's start, fail and complete pair up.
+    Analytics::GameStartLevel(GamePreferences::GetLevel() + 1);
 }
 
 void UIController::OnClickPlayButton() {
@@ -268,7 +270,7 @@ void UIController::EndGameUI(bool winner) {
 Routine UIController::LosePanelCor() {
     co_await Wait::Seconds(1.0f);
     Show(losePanel, true);
-    Analytics::GameRetryLevel(GamePreferences::GetLevel());
+    Analytics::GameRetryLevel(GamePreferences::GetLevel() + 1);
 }
 
 void UIController::OnClickRestartButton() {

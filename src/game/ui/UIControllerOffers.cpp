@@ -5,6 +5,7 @@
 #include "game/core/GamePreferences.h"
 #include "game/core/SaveManager.h"
 #include "game/meta/CharacterControl.h"
+#include "engine/physics/Collider.h"
 #include "game/meta/MoneyBagController.h"
 #include "game/meta/PoolController.h"
 #include "game/meta/PumpMachineController.h"
@@ -199,8 +200,16 @@ void UIController::RewardPlayerAfterMoneyBag() {
     if (bag) {
         Transform& t = bag->Object().GetTransform();
         std::weak_ptr<bool> alive = Object().LifeToken();
-        Tweens::Scale(t, glm::vec3(0.0f), 0.5f).SetEase(Ease::Linear).OnComplete([this, bag, alive] {
+        // A paid bag no longer meets the character: its shrinking volume would
+        // otherwise report a new entry and offer the bag, full value, again.
+        const std::vector<Collider*> volumes = bag->Object().GetComponentsInChildren<Collider>();
+        for (Collider* c : volumes) c->SetEnabled(false);
+        const glm::vec3 scale = t.LocalScale();
+        Tweens::Scale(t, glm::vec3(0.0f), 0.5f).SetEase(Ease::Linear).OnComplete([this, bag, alive, volumes, scale] {
             bag->Object().SetActive(false);
+            // Put away as it was, should the bag be shown again.
+            bag->Object().GetTransform().SetLocalScale(scale);
+            for (Collider* c : volumes) c->SetEnabled(true);
             // A bag offered meanwhile is not forgotten with this one.
             if (!alive.expired() && currentMoneyBagController == bag) currentMoneyBagController = nullptr;
         });

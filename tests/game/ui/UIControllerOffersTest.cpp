@@ -1,4 +1,5 @@
 #include "HudFixture.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/services/AdService.h"
 #include "game/core/EconomyController.h"
 #include "game/core/SaveManager.h"
@@ -204,6 +205,8 @@ TEST_F(HudOffers, DecliningTheBagMarksItMissedHidesItAndFreesTheCharacter) {
 
 TEST_F(HudOffers, WatchedBagPaysItsWorthOnceAndShrinksTheBagAway) {
     BuildPark();
+    auto* volume = Obj("/Pool2/Bag")->AddComponent<SphereCollider>();
+    volume->isTrigger = true;
     SetCoins(10);
     character->disableInput = true;
     ui->ToggleMoneyBagUI(true, Bag(2));
@@ -223,10 +226,13 @@ TEST_F(HudOffers, WatchedBagPaysItsWorthOnceAndShrinksTheBagAway) {
     EXPECT_EQ(Coins(), 1510);
 
     EXPECT_TRUE(On("/Pool2/Bag"));
+    EXPECT_FALSE(volume->IsEnabled()) << "a paid bag cannot be entered (and offered) again while it shrinks";
     Step(0.6);
     EXPECT_FALSE(On("/Pool2/Bag"));
     EXPECT_EQ(ui->currentMoneyBagController, nullptr);
     EXPECT_FALSE(SaveManager::IsPlayerMissedMoneyBag(2));
+    EXPECT_EQ(Obj("/Pool2/Bag")->GetTransform().LocalScale(), glm::vec3(1.0f)) << "put away as it was";
+    EXPECT_TRUE(volume->IsEnabled());
 }
 
 struct UnwatchedCase {

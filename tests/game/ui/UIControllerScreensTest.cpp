@@ -69,7 +69,7 @@ TEST_F(HudTest, FirstPressHidesTheHandEvenDuringATourButStartsTheGameOnlyAfterIt
     Frames(2);
     EXPECT_FALSE(On("/Canvas/InfinityHand"));
     EXPECT_TRUE(On("/Canvas/Start")) << "no game UI while the tour runs";
-    EXPECT_EQ(Progressions(analytics, ProgressionStatus::Start, "Level0"), 0);
+    EXPECT_EQ(Progressions(analytics, ProgressionStatus::Start, "Level1"), 0);
 
     ui->tutorialShowEnd = true;
     input.Tap();
@@ -77,12 +77,12 @@ TEST_F(HudTest, FirstPressHidesTheHandEvenDuringATourButStartsTheGameOnlyAfterIt
     EXPECT_FALSE(On("/Canvas/Start"));
     EXPECT_TRUE(On("/Canvas/InGame"));
     EXPECT_TRUE(GameManager::instance->isGameOn);
-    EXPECT_EQ(Progressions(analytics, ProgressionStatus::Start, "Level0"), 1);
+    EXPECT_EQ(Progressions(analytics, ProgressionStatus::Start, "Level1"), 1);
 
     ui->ToggleTutorialUI(true);
     input.Tap();
     Frames(2);
-    EXPECT_EQ(Progressions(analytics, ProgressionStatus::Start, "Level0"), 1)
+    EXPECT_EQ(Progressions(analytics, ProgressionStatus::Start, "Level1"), 1)
         << "only the first press starts it";
     EXPECT_TRUE(On("/Canvas/InfinityHand")) << "only the first press hides the hand";
 }
@@ -95,7 +95,7 @@ TEST_F(HudTest, PlayButtonStartsTheGameAndLeavesTheFirstPressArmed) {
     EXPECT_FALSE(On("/Canvas/Start"));
     EXPECT_TRUE(On("/Canvas/InGame"));
     EXPECT_TRUE(ui->isFirstTouch);
-    EXPECT_EQ(Progressions(analytics, ProgressionStatus::Start, "Level4"), 1);
+    EXPECT_EQ(Progressions(analytics, ProgressionStatus::Start, "Level5"), 1);
 }
 
 struct EndCase {
@@ -130,12 +130,13 @@ TEST_P(HudEnd, EndScreenAndItsProgressionEvent) {
     }
     EXPECT_TRUE(On(c.shown));
     EXPECT_EQ(Progressions(analytics, c.status, c.levelName), 1);
+    EXPECT_EQ(Progressions(analytics, ProgressionStatus::Start, c.levelName), 1) << "the start pairs with it";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     UI, HudEnd,
     ::testing::Values(EndCase{"win", true, "/Canvas/Win", ProgressionStatus::Complete, "Level3", 0},
-                      EndCase{"lose", false, "/Canvas/Lose", ProgressionStatus::Fail, "Level2", 1.0f}),
+                      EndCase{"lose", false, "/Canvas/Lose", ProgressionStatus::Fail, "Level3", 1.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HudTest, HomeButtonSwitchesOnceForTwoPressesHalfASecondApart) {
