@@ -24,16 +24,18 @@ LANE_Z = 22.0  # customers walk along this line to the pools
 PARK_X = (-36.0, 36.0)
 PARK_Z = (-8.0, 52.0)
 CHARACTER_START = (0.0, 0.0, 3.0)
-SHREDDER = (-12.0, 0.0, 10.0)
-SHREDDER_PILE = (-13.25, 0.0, 4.0)
-QUEUE = (12.0, 0.0, 10.0)  # the desk's front slot
-DESK_PILE = (14.75, 0.0, 8.25)
+SHREDDER = (-9.0, 0.0, 10.0)
+SHREDDER_PILE = (-10.25, 0.0, 4.0)
+QUEUE = (9.0, 0.0, 10.0)  # the desk's front slot
+DESK_PILE = (11.75, 0.0, 8.25)
 PLAYER_UPGRADES = (-5.0, 0.0, -2.0)
 ROBOT_UPGRADES = (5.0, 0.0, -2.0)
 LEVEL_MANAGER = (0.0, -60.0, 0.0)  # the cleaning levels are built under the park
-META_CAM_OFFSET = (0.0, 26.0, -19.0)
-META_CAM_PITCH = 53.0
-POOL_CAM = (0.0, -37.0, -4.0)
+# About 25 m wide, the character in the middle: above the station panels, which fill the
+# lower part of the screen.
+META_CAM_OFFSET = (0.0, 40.0, -28.0)
+META_CAM_PITCH = 55.0
+POOL_CAM = (0.0, -37.0, -7.0)
 POOL_CAM_PITCH = 78.0
 
 # --- per pool ---
@@ -45,6 +47,7 @@ SLOTS = 6
 
 # --- colours ---
 DECK = "#f3efe6"
+LAWN = "#8fcf6a"
 WATER_CLEAN = "#2ec4d6"
 WATER_DIRTY = "#6f9a5a"
 RIM = "#ffffff"
@@ -55,6 +58,7 @@ LOCK = "#ffc531"
 SHREDDER_BODY = "#5c636e"
 DESK = "#ff8c42"
 ARROW = "#ff3b5c"
+INK = "#163a5f"  # HUD text straight on the deck or the water, where white would not read
 
 
 def obj(name, pos=None, comps=None, children=None, tag=None, active=None, rot=None, scale=None):
@@ -84,6 +88,11 @@ def mesh(shape, colour, **kw):
 
 def visual(name, shape, colour, pos, scale, rot=None, active=None, **kw):
     return obj(name, pos, [mesh(shape, colour, **kw)], rot=rot, scale=scale, active=active)
+
+
+def plane_scale(width, depth):
+    """The plane shape is 10 x 10 m: the scale that makes it width x depth."""
+    return (width / 10, 1, depth / 10)
 
 
 def box_solid(size, centre=(0, 0, 0)):
@@ -138,9 +147,9 @@ def pool(i):
             for k, (x, z, r) in enumerate([(-3, -4, 20), (2, -1, 70), (-1, 3, 10), (3, 5, 45), (-3.5, 6, 80)])]
     body = obj("Body", None, [box_solid((POOL_W, RIM_H, POOL_D), (0, RIM_H / 2, 0))], children=[
         visual("Rim", "roundedBox", RIM, (0, RIM_H / 2 - 0.01, 0), (POOL_W, RIM_H - 0.02, POOL_D)),
-        visual("CleanWater", "plane", WATER_CLEAN, (0, RIM_H + 0.005, 0), (POOL_W - 1.2, 1, POOL_D - 1.2)),
+        visual("CleanWater", "plane", WATER_CLEAN, (0, RIM_H + 0.005, 0), plane_scale(POOL_W - 1.2, POOL_D - 1.2)),
         obj("DirtyWater", None, children=[
-            visual("Water", "plane", WATER_DIRTY, (0, RIM_H + 0.006, 0), (POOL_W - 1.2, 1, POOL_D - 1.2)),
+            visual("Water", "plane", WATER_DIRTY, (0, RIM_H + 0.006, 0), plane_scale(POOL_W - 1.2, POOL_D - 1.2)),
         ] + dirt),
     ] + ([] if i == 0 else [
         # Pool 0 is never bought, so it has no unlock show.
@@ -162,7 +171,7 @@ def pool(i):
                                     "colour": "#ffffff", "gravity": -0.2}])
     pump_pos = (px - 3.5, 0, POOL_Z - half_d - 2.5)
     poof["position"] = [pump_pos[0] - px, 1.0, pump_pos[2] - POOL_Z]
-    show_locked = [f"/LockedItem{i}", f"/LockedSite{i}", f"/HUD/LockPrices/LockPrice{i}"] if i > 0 else []
+    show_locked = [f"/LockedItem{i}", f"/LockedSite{i}", f"/HUD/CommonPanel/LockPrices/LockPrice{i}"] if i > 0 else []
     # Pool 0 is open from the start (the queue unlocks it at the first launch,
     # possibly after the pools have shown their looks), so it has no locked look.
     hide_locked = ["Body", f"/PumpMachine{i}", f"/PickupArea{i}", f"/PickupMat{i}"] if i > 0 else []
@@ -221,7 +230,7 @@ def pickup_mat(i):
 def locked_item(i):
     px = POOL_X[i]
     return obj(f"LockedItem{i}", (px, 0, POOL_Z - POOL_D / 2 - 2.5), [
-        {"type": "LockedItem", "poolController": f"/Pool{i}", "moneyTMPRO": f"/HUD/LockPrices/LockPrice{i}",
+        {"type": "LockedItem", "poolController": f"/Pool{i}", "moneyTMPRO": f"/HUD/CommonPanel/LockPrices/LockPrice{i}",
          "moneyLandingTransform": "Landing", "_sphereCollider": ".", "priceOfPool": 0},
         sphere_trigger(1.6),
     ], tag="LockedItem", children=[
@@ -274,7 +283,7 @@ def character():
     return obj("Character", CHARACTER_START, [
         {"type": "CharacterMover", "radius": 0.45, "height": 1.8},
         {"type": "Animator"},
-        {"type": "FigureRenderer", "bodyColour": "#ff6b35", "height": 1.7, "walkParameter": "InputMagnitude",
+        {"type": "FigureRenderer", "bodyColour": "#ff6b35", "height": 2.0, "walkParameter": "InputMagnitude",
          "holdParameter": "Holding", "sitParameter": "sitBool"},
         {"type": "CharacterControl", "flotingJoystick": "/HUD/Joystick", "_controller": ".",
          "_characterAnimator": ".", "camTransform": "/MetaCamRig", "mainCamTransform": "/Main Camera",
@@ -476,8 +485,8 @@ def upgrade_row(prefix, y, title, buy_name, buy_call, ads_name=None, ads_call=No
     """A row: title, level, price, buy button, optional ad button, and the
     badge shown only while the upgrade can be bought."""
     kids = [
-        label(f"{prefix}Title", (0.5, 0.5), (-230, y + 40), (520, 70), title, 48, alignment="left"),
-        label(f"{prefix}Level", (0.5, 0.5), (-230, y - 30), (520, 60), "LEVEL 1", 40, "#cfe8ff", alignment="left"),
+        label(f"{prefix}Title", (0.5, 0.5), (-200, y + 40), (500, 70), title, 48, alignment="left"),
+        label(f"{prefix}Level", (0.5, 0.5), (-200, y - 30), (500, 60), "LEVEL 1", 40, "#cfe8ff", alignment="left"),
         button(buy_name, (0.5, 0.5), (250, y), (300, 130), "#2fb34a", None, [buy_call], children=[
             obj(f"{prefix}Price", None, [stretch(), text("0", 50)]),
         ]),
@@ -485,17 +494,18 @@ def upgrade_row(prefix, y, title, buy_name, buy_call, ads_name=None, ads_call=No
                                                                                       raycastTarget=False)]),
     ]
     if ads_name:
-        kids.append(button(ads_name, (0.5, 0.5), (250, y - 150), (300, 110), "#7b61ff", "FREE", [ads_call], 44))
+        kids.append(button(ads_name, (0.5, 0.5), (250, y - 120), (300, 90), "#7b61ff", "FREE", [ads_call], 44))
     return kids
 
 
 def pump_panel(i):
-    rows = upgrade_row("Length", 260, "ROBOT LENGTH", "LengthUpgradeButton", call("OnClickRobotLengthUpgrade", i),
+    # Low and compact, so that the character at the machine stays in sight above it.
+    rows = upgrade_row("Length", 180, "ROBOT LENGTH", "LengthUpgradeButton", call("OnClickRobotLengthUpgrade", i),
                        "LengthAdsButton", call("OnClickRobotLengthUpgradeWithAds", i))
-    rows += upgrade_row("Power", -100, "MAGNET POWER", "PowerUpgradeButton", call("OnClickMagnetUpgrade", i),
+    rows += upgrade_row("Power", -70, "MAGNET POWER", "PowerUpgradeButton", call("OnClickMagnetUpgrade", i),
                         "PowerAdsButton", call("OnClickMagnetUpgradeWithAds", i))
     return obj(f"PumpPanel{i}", None, [
-        rect((0.5, 0), (0, 560), (980, 900)), image("#163a5fe6", "rounded"),
+        rect((0.5, 0), (0, 520), (980, 760)), image("#163a5ffa", "rounded"),
         {"type": "VaccumUpgradeUI", "ID": i,
          "UpdgradeRobotLengthButton": "LengthUpgradeButton", "robotLengthLevelTxt": "LengthLevel",
          "robotLengthPriceTxt": "LengthUpgradeButton/LengthPrice", "robotLengthNoMoneyObjectsList": ["LengthCanBuy"],
@@ -506,18 +516,18 @@ def pump_panel(i):
     ], active=False, children=[
         label("Title", (0.5, 1), (0, -70), (900, 90), f"POOL {i + 1}", 64),
         button("CloseUpgradeButton", (1, 1), (-70, -70), (100, 100), "#ff3b5c", "X", [call("OnClickExitUpgradeButton", i)]),
-        button("GoButton", (0.5, 0), (0, 110), (520, 150), "#ff8c42", "CLEAN IT!", [call("OnClickGotoGamePlayButton")], 64),
-        hand("GoHand", (0.5, 0), (200, 60)),
+        button("GoButton", (0.5, 0), (0, 80), (520, 120), "#ff8c42", "CLEAN IT!", [call("OnClickGotoGamePlayButton")], 60),
+        hand("GoHand", (0.5, 0), (200, 40)),
         hand("UpgradeHand", (0.5, 0.5), (380, 200)),
     ] + rows)
 
 
 def player_panel():
-    rows = upgrade_row("Speed", 280, "SPEED", "SpeedUpgradeButton", call("OnClickPlayerSpeedUpgradeButton"))
-    rows += upgrade_row("Capacity", 40, "CAPACITY", "CapacityUpgradeButton", call("OnClickPlayerCapacityUpgradeButton"))
-    rows += upgrade_row("TrashHolder", -200, "TRASH HOLDER", "TrashHolderUpgradeButton",
+    rows = upgrade_row("Speed", 200, "SPEED", "SpeedUpgradeButton", call("OnClickPlayerSpeedUpgradeButton"))
+    rows += upgrade_row("Capacity", -20, "CAPACITY", "CapacityUpgradeButton", call("OnClickPlayerCapacityUpgradeButton"))
+    rows += upgrade_row("TrashHolder", -240, "TRASH HOLDER", "TrashHolderUpgradeButton",
                         call("OnClickTrashHolderCapacityUpgradeButton"))
-    return obj("PlayerUpgradePanel", None, [rect((0.5, 0), (0, 560), (980, 820)), image("#3b2a7ae6", "rounded")],
+    return obj("PlayerUpgradePanel", None, [rect((0.5, 0), (0, 520), (980, 780)), image("#3b2a7afa", "rounded")],
                active=False, children=[label("Title", (0.5, 1), (0, -70), (900, 90), "UPGRADES", 64)] + rows)
 
 
@@ -555,27 +565,29 @@ def hud():
          "rvLengthButton": "NormalGPPanel/MaxLengthOffer"},
     ], children=[
         obj("Joystick", None, [{"type": "FloatingJoystick", "radius": 110}]),
-        obj("LockPrices", None, [stretch()], children=[
-            obj(f"LockPrice{i}", None, [rect((0, 0), (0, 0), (260, 90)), text("0", 64, "#ffffff"),
-                                        {"type": "GameObject3dUI", "targetTransform": f"/LockedItem{i}",
-                                         "mainCanvas": "/HUD", "yOffset": 2.6}])
-            for i in (1, 2, 3)]),
         obj("Popups", None, [stretch()]),
         obj("CommonPanel", None, [stretch()], children=[
+            # The prices belong to the park: inside the panel that the cleaning hides, so that the
+            # pool camera, which has the park behind it, never shows them.
+            obj("LockPrices", None, [stretch()], children=[
+                obj(f"LockPrice{i}", None, [rect((0, 0), (0, 0), (260, 90)), text("0", 64, INK),
+                                            {"type": "GameObject3dUI", "targetTransform": f"/LockedItem{i}",
+                                             "mainCanvas": "/HUD", "yOffset": 2.6}])
+                for i in (1, 2, 3)]),
             obj("Coins", None, [rect((0, 1), (220, -90), (340, 100)), image("#00000080", "pill", raycastTarget=False)],
                 children=[obj("Icon", None, [rect((0, 0.5), (50, 0), (70, 70)), image(MONEY, "circle",
                                                                                        raycastTarget=False)]),
                           obj("CoinText", None, [rect((0.5, 0.5), (30, 0), (240, 90)), text("0", 60)])]),
-            label("LevelText", (0.5, 1), (0, -90), (400, 90), "LEVEL 1", 56),
+            label("LevelText", (0.5, 1), (0, -90), (400, 90), "LEVEL 1", 56, INK),
         ]),
         obj("StartPanel", None, [stretch()], children=[
-            label("Title", (0.5, 1), (0, -360), (1000, 200), "POOLPARK", 140, "#ffffff"),
-            label("Hint", (0.5, 0), (0, 420), (1000, 100), "TAP TO START", 64, "#ffffff"),
+            label("Title", (0.5, 1), (0, -360), (1000, 200), "POOLPARK", 140, INK),
+            label("Hint", (0.5, 0), (0, 420), (1000, 100), "TAP TO START", 64, INK),
             button("PlayButton", (0.5, 0), (0, 260), (460, 150), "#ff8c42", "PLAY", [call("OnClickPlayButton")], 70),
         ]),
         obj("InGamePanel", None, [stretch()], active=False, children=[
-            label("DragToMove", (0.5, 0), (0, 360), (900, 90), "DRAG TO MOVE", 60, active=False),
-            hand("InfinityHand", (0.5, 0), (0, 520)),
+            label("DragToMove", (0.5, 0), (0, 360), (900, 90), "DRAG TO MOVE", 60, INK, active=False),
+            hand("InfinityHand", (0.5, 0), (0, 700)),
         ]),
         obj("WinPanel", None, [stretch(), image("#00000099")], active=False, children=[
             label("Title", (0.5, 0.5), (0, 200), (900, 160), "WELL DONE!", 110),
@@ -656,7 +668,7 @@ def templates():
             mesh("roundedBox", BAG),
             {"type": "MeshCollider", "isTrigger": True, "enabled": False},
             {"type": "PickUps", "meshCollider": "."},
-        ], scale=(0.5, 0.55, 0.5)),
+        ], scale=(0.8, 0.55, 0.65)),
         obj("MoneyItem", None, [
             mesh("box", MONEY),
             {"type": "MeshCollider", "isTrigger": True, "enabled": False},
@@ -693,7 +705,10 @@ def main():
                 money_pile("DeskMoneyPile", DESK_PILE)] + stations()
     objects += [
         visual("Deck", "plane", DECK, ((PARK_X[0] + PARK_X[1]) / 2, 0, (PARK_Z[0] + PARK_Z[1]) / 2),
-               (PARK_X[1] - PARK_X[0], 1, PARK_Z[1] - PARK_Z[0]), castShadows=False),
+               plane_scale(PARK_X[1] - PARK_X[0], PARK_Z[1] - PARK_Z[0]), castShadows=False),
+        # Grass beyond the hedges, and around the cleaning levels below, instead of bare sky.
+        visual("Lawn", "plane", LAWN, (0, -0.05, 22.0), plane_scale(240, 240), castShadows=False),
+        visual("LevelLawn", "plane", LAWN, add(LEVEL_MANAGER, (0, -0.05, 0)), plane_scale(240, 240), castShadows=False),
         arrows(), character(),
     ]
     layout = {"comment": "Generated by tools/make_park_layout.py; edit the script, not this file.",

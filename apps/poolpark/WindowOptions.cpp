@@ -12,8 +12,10 @@ const char* const kWindowUsage =
     "  --remote-config SRC         tunables from a JSON file or an http:// URL\n"
     "  --seed N                    random seed (default 0)\n"
     "  --size WxH                  window size in pixels (default 720x1280)\n"
-    "  --autoplay                  the game plays itself (not available in this build yet)\n"
-    "  --screenshot FILE --at S    save the frame after S seconds of play as a PNG, then quit\n"
+    "  --autoplay                  the game plays itself (Escape and closing the window still work)\n"
+    "  --script FILE               play the simulator's script commands of FILE, then hand over\n"
+    "  --screenshot FILE --at S    save the frame after S seconds of play (and after the script) as a\n"
+    "                              PNG, then quit\n"
     "  --events FILE               analytics and ad events as JSON lines (default DIR/events.jsonl)\n"
     "  --assets DIR                the assets folder (default: the source tree's)\n"
     "  --help                      this text\n"
@@ -53,7 +55,7 @@ std::optional<WindowOptions> ParseWindowOptions(const std::vector<std::string>& 
         }
         static const char* kWithValue[] = {"--data-dir", "--remote-config", "--seed",
                                            "--size",     "--screenshot",    "--at",
-                                           "--events",   "--assets"};
+                                           "--events",   "--assets",        "--script"};
         bool known = false;
         for (const char* k : kWithValue) known = known || a == k;
         if (!known) return fail("unknown option " + a);
@@ -77,6 +79,9 @@ std::optional<WindowOptions> ParseWindowOptions(const std::vector<std::string>& 
                 !ParseSide(v.substr(x + 1), o.size.y))
                 return fail("--size " + v + ": expected WIDTHxHEIGHT in pixels, each " +
                             std::to_string(kMinSide) + " to " + std::to_string(kMaxSide) + ", e.g. 720x1280");
+        } else if (a == "--script") {
+            if (v.empty()) return fail("--script needs a file name");
+            o.script = v;
         } else if (a == "--screenshot") {
             if (v.empty()) return fail("--screenshot needs a file name");
             o.screenshot = v;
@@ -91,6 +96,8 @@ std::optional<WindowOptions> ParseWindowOptions(const std::vector<std::string>& 
     }
     if (!o.screenshot.empty() && !atGiven) return fail("--screenshot needs --at SECONDS");
     if (o.screenshot.empty() && atGiven) return fail("--at needs --screenshot FILE");
+    if (o.autoplay && !o.script.empty())
+        return fail("--autoplay and --script both want the controls; pick one");
     return o;
 }
 

@@ -2,6 +2,7 @@
 
 #include "WindowOptions.h"
 #include "common/GameSession.h"
+#include "engine/input/PilotedInput.h"
 #include "engine/input/SdlInput.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/scene/Scene.h"
@@ -11,6 +12,9 @@
 #include "engine/services/SdlHaptics.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Canvas.h"
+#include "game/autopilot/GamePilot.h"
+#include "poolpark-sim/ScriptRunner.h"
+#include "poolpark-sim/SimScript.h"
 
 #include <SDL.h>
 
@@ -23,7 +27,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <iostream>
+#include <optional>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -32,6 +39,9 @@ using namespace pp;
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr const char* kSystemFont = "/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Bold.otf";
+// As in the simulator.
+constexpr int kScriptFailed = 4;
+constexpr double kScriptFrameSeconds = 1.0 / 60.0;
 // A stall (a dragged window, a breakpoint) must not turn into one huge step.
 constexpr double kMaxFrameSeconds = 0.1;
 constexpr int kDefaultFrameRate = 60;
@@ -154,6 +164,33 @@ void WritePng(const std::filesystem::path& file, const std::vector<uint8_t>& rgb
         throw StartupError("cannot write the screenshot " + file.string());
 }
 
+// A script line that does not parse, or a command that cannot be carried out.
+struct ScriptFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The commands of --script, read and checked before anything starts, so that a typo costs nothing.
+std::vector<ScriptCommand> ReadScript(const std::filesystem::path& file) {
+    std::error_code ec;
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    if (!std::filesystem::is_regular_file(file, ec) || !in.is_open() || !(text << in.rdbuf()) || in.bad())
+        throw StartupError("cannot read the script " + file.string());
+    std::string error;
+    auto commands = SimScript::Parse(text.str(), error);
+    if (!commands) throw ScriptFailure(file.string() + ":" + error);
+    return std::move(*commands);
+}
+
+// When the controls are the pilot's or a script's, nobody may be there to close an ad: an
+// interstitial is closed as soon as its close button works (a rewarded video closes by itself
+// after its reward).
+void CloseFinishedInterstitial(LocalAdService& ads, glm::vec2 windowSize) {
+    const LocalAdService::Overlay overlay = ads.GetOverlay(windowSize);
+    // Only an interstitial's card has no countdown once it may be closed.
+    if (overlay.fullScreen && overlay.closeAvailable && overlay.countdown.text.empty()) ads.PressClose();
+}
+
 // Ends SDL whatever way main leaves; declared first, so it runs after everything that uses SDL.
 struct SdlQuitAtExit {
     ~SdlQuitAtExit() { SDL_Quit(); }
@@ -161,6 +198,8 @@ struct SdlQuitAtExit {
 
 int Run(const WindowOptions& options) {
     SdlQuitAtExit sdlQuit;
+    std::optional<std::vector<ScriptCommand>> script;
+    if (!options.script.empty()) script = ReadScript(options.script);
     GameSession::Settings settings;
     settings.dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
     settings.assetsDir = options.assetsDir;
@@ -184,7 +223,24 @@ int Run(const WindowOptions& options) {
     GlRenderer renderer(FindFont(options.assetsDir));
     auto ownedInput = std::make_unique<SdlInput>(window.Get(), &ads);
     SdlInput& input = *ownedInput;
-    session.UseInput(std::move(ownedInput));
+    // Autoplay or a script: their hands on the game; the window still closes, pauses and takes
+    // Escape.
+    std::unique_ptr<GamePilot> pilot;
+    std::optional<ScriptRunner> runner;
+    PilotedInput* piloted = nullptr;
+    if (options.autoplay || script) {
+        auto owned =
+            std::make_unique<PilotedInput>(std::move(ownedInput), [&ads] { return ads.IsFullScreenUp(); });
+        piloted = owned.get();
+        piloted->Pilot().SetScreenSize(input.WindowSize());
+        if (options.autoplay) pilot = std::make_unique<GamePilot>(piloted->Pilot());
+        if (script) runner.emplace(std::move(*script), piloted->Pilot(), std::cout, options.script.string());
+        session.UseInput(std::move(owned));
+    } else {
+        session.UseInput(std::move(ownedInput));
+    }
+    bool scriptRunning = runner.has_value();
+    int status = 0;
     input.SetFocusHandler([&world](bool focused) {
         Log::Info(focused ? "window focused: play resumes" : "window lost focus: play paused");
         world.Focus(focused);
@@ -194,7 +250,8 @@ int Run(const WindowOptions& options) {
         window.SetUpVsync(Time::targetFrameRate > 0 ? Time::targetFrameRate : kDefaultFrameRate);
     Log::Info("window " + std::to_string(options.size.x) + "x" + std::to_string(options.size.y) +
               (vsync ? ", vsync" : ", timed frames") + ", pixel density " +
-              std::to_string(input.PixelDensity()));
+              std::to_string(input.PixelDensity()) + (pilot ? ", autoplay" : "") +
+              (runner ? ", script " + options.script.string() : ""));
 
     const bool screenshot = !options.screenshot.empty();
     bool shotTaken = false;
@@ -203,7 +260,8 @@ int Run(const WindowOptions& options) {
         const glm::ivec2 drawable = window.DrawableSize();
         renderer.Render(world.GetScene(), drawable);
         // Read before the swap: afterwards the back buffer's contents are undefined.
-        if (screenshot && !shotTaken && Time::realtimeSinceStartup + 1e-9 >= options.screenshotAt) {
+        if (screenshot && !shotTaken && !scriptRunning &&
+            Time::realtimeSinceStartup + 1e-9 >= options.screenshotAt) {
             WritePng(options.screenshot, renderer.ReadPixels(drawable), drawable);
             Log::Info("screenshot written to " + options.screenshot.string());
             shotTaken = true;
@@ -223,9 +281,37 @@ int Run(const WindowOptions& options) {
             continue;
         }
         const auto frameStart = SteadyClock::now();
-        const double dt =
-            std::clamp(std::chrono::duration<double>(frameStart - last).count(), 0.0, kMaxFrameSeconds);
+        // A script plays in the simulator's frames, so that it does here what it does there.
+        const double dt = scriptRunning ? kScriptFrameSeconds
+                                        : std::clamp(std::chrono::duration<double>(frameStart - last).count(),
+                                                     0.0, kMaxFrameSeconds);
         last = frameStart;
+        if (piloted && piloted->Piloting()) {
+            CloseFinishedInterstitial(ads, input.WindowSize());
+            piloted->Pilot().SetScreenSize(input.WindowSize());
+        }
+        if (pilot) {
+            const std::string before = pilot->Activity();
+            pilot->Step(world.GetScene(), static_cast<float>(dt));
+            if (pilot->Activity() != before) Log::Info("autoplay: " + pilot->Activity());
+        }
+        if (scriptRunning) {
+            const ScriptRunner::Status s = runner->BeforeFrame(world.GetScene(), static_cast<float>(dt));
+            if (s == ScriptRunner::Status::Failed) {
+                std::cerr << "poolpark: " << runner->Error() << "\n";
+                Log::Error("script failed: " + runner->Error());
+                status = kScriptFailed;
+                break;
+            }
+            if (s == ScriptRunner::Status::Quit) break;
+            if (s == ScriptRunner::Status::Done) {
+                // The controls go back to the person at the window.
+                scriptRunning = false;
+                piloted->SetPiloting(false);
+                Log::Info("script done after " + std::to_string(Time::realtimeSinceStartup) +
+                          " s: your turn");
+            }
+        }
         world.Frame(dt);
         haptics.Update(dt);
         SDL_GL_SwapWindow(window.Get());
@@ -241,7 +327,7 @@ int Run(const WindowOptions& options) {
     world.Quit();
     Log::Info("poolpark quits after " + std::to_string(Time::realtimeSinceStartup) + " s of play, " +
               std::to_string(Time::frameCount) + " frames");
-    return 0;
+    return status;
 }
 
 }  // namespace
@@ -257,12 +343,11 @@ int main(int argc, char** argv) {
         std::cout << kWindowUsage;
         return 0;
     }
-    if (options->autoplay) {
-        std::cerr << "poolpark: --autoplay is not available in this build\n";
-        return 2;
-    }
     try {
         return Run(*options);
+    } catch (const ScriptFailure& e) {
+        std::cerr << "poolpark: " << e.what() << "\n";
+        return kScriptFailed;
     } catch (const std::exception& e) {
         // StartupError, and the renderer's refusal of a context or a font.
         std::cerr << "poolpark: " << e.what() << "\n";

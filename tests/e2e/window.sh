@@ -2,48 +2,7 @@
 # The desktop program under a virtual display: a screenshot of a small scene (window-assets/),
 # checked pixel by pixel, a clean quit, and the error paths.
 source "$(dirname "$0")/lib.bash"
-
-BIN="${POOLPARK_BIN_DIR:?POOLPARK_BIN_DIR must name the folder of the programs}/poolpark"
-if [ ! -x "$BIN" ]; then
-  echo "window: skipped: $BIN was not built (the build found no SDL2/libepoxy, or POOLPARK_WINDOW is off)"
-  exit 0
-fi
-command -v xvfb-run >/dev/null || fail "xvfb-run is missing (scripts/setup.sh installs xvfb)"
-
-ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
-
-# Software OpenGL under a portrait virtual screen; a hang fails the test instead of stalling it
-# (the timeout runs inside xvfb-run, so that it reaches the program itself, and kills it if it
-# does not end on SIGTERM). Standard error goes to $WORK/err.
-in_display() {
-  xvfb-run -a -s "-screen 0 720x1280x24" timeout -k 10 180 env LIBGL_ALWAYS_SOFTWARE=1 "$@" 2>"$WORK/err"
-}
-
-# in_display, for a run that should succeed. Under the sanitizers, Mesa (whose driver is unloaded
-# before the leak check, so its frames have no names) and D-Bus (which SDL starts) keep a few
-# allocations to the end of the process. A leak report alone (no other sanitizer error) is let
-# through when no leaked block was allocated through our own code. The full unwinder would name
-# the libraries for a suppression file, but it deadlocks in Mesa's JIT.
-run_ok() {
-  set +e
-  in_display "$@"
-  local rc=$?
-  set -e
-  if [ "$rc" = 1 ] && python3 - "$WORK/err" "$ROOT" <<'PY'
-import re, sys
-text, root = open(sys.argv[1], errors="replace").read(), sys.argv[2]
-if "ERROR: LeakSanitizer" not in text or "ERROR: AddressSanitizer" in text or "runtime error" in text:
-    sys.exit(1)
-leaks = re.split(r"\n(?=(?:Direct|Indirect) leak of)", text.split("ERROR: LeakSanitizer", 1)[1])[1:]
-ours = [l for l in leaks if root + "/" in l.split("\n\n")[0]]
-sys.exit(1 if ours or not leaks else 0)
-PY
-  then
-    echo "window: note: ignored leaks inside system libraries: $(grep -c 'leak of' "$WORK/err")" >&2
-    rc=0
-  fi
-  return "$rc"
-}
+source "$(dirname "$0")/window-lib.bash"
 
 A="$WORK/assets"
 cp -r "$(dirname "$0")/window-assets" "$A"
@@ -57,73 +16,14 @@ run_ok "$BIN" --data-dir "$D" --assets "$A" --screenshot "$SHOT" --at 2 \
 grep -q "screenshot written" "$D/poolpark.log" || fail "the log does not mention the screenshot"
 grep -q "quits after" "$D/poolpark.log" || fail "no clean quit in the log"
 
-# A PNG reader on the standard library alone, then the checks. Screen pixels, origin top-left;
-# the fixture's comment gives the places.
+# The checks, in screen pixels, origin top-left; the fixture's comment gives the places.
 python3 - "$SHOT" <<'EOF' || fail "the screenshot does not show the scene"
-import colorsys, struct, sys, zlib
-
-def read_png(path):
-    data = open(path, "rb").read()
-    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
-    pos, idat = 8, b""
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        pos += 12 + length
-        if kind == b"IHDR":
-            w, h, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
-            assert depth == 8 and colour in (2, 6) and interlace == 0, f"unsupported PNG {depth} {colour}"
-        elif kind == b"IDAT":
-            idat += body
-        elif kind == b"IEND":
-            break
-    bpp = 3 if colour == 2 else 4
-    raw, stride = zlib.decompress(idat), w * bpp
-    rows, prev = [], bytearray(stride)
-    for y in range(h):
-        f = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - bpp] if i >= bpp else 0
-            b = prev[i]
-            c = prev[i - bpp] if i >= bpp else 0
-            if f == 1:
-                line[i] = (line[i] + a) & 255
-            elif f == 2:
-                line[i] = (line[i] + b) & 255
-            elif f == 3:
-                line[i] = (line[i] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-            elif f != 0:
-                raise AssertionError(f"bad filter {f} in row {y}")
-        rows.append([tuple(line[x * bpp:x * bpp + 3]) for x in range(w)])
-        prev = line
-    return w, h, rows
-
-def hsv(p):
-    h, s, v = colorsys.rgb_to_hsv(*(c / 255 for c in p))
-    return h * 360, s, v
-
-def turquoise(p):
-    h, s, v = hsv(p)
-    return 165 <= h <= 205 and s > 0.3 and v > 0.25
-
-def green(p):
-    h, s, v = hsv(p)
-    return 100 <= h <= 160 and s > 0.3 and v > 0.2
-
-def dark(p):
-    return max(p) < 90
+import sys
+from pngcheck import *
 
 def orange(p):
     r, g, b = p
     return abs(r - 255) <= 12 and abs(g - 136) <= 12 and b <= 12
-
-def region(rows, x0, y0, x1, y1):
-    return [rows[y][x] for y in range(y0, y1) for x in range(x0, x1)]
 
 w, h, rows = read_png(sys.argv[1])
 problems = []
@@ -163,7 +63,7 @@ EOF
 
 # Bad options: one line, exit 2. A bad layout: one line, exit 1. They need no display, but run
 # under one so that a build that opened its window too early would still not hang or crash.
-for args in "--bogus" "--size 12x34" "--screenshot $WORK/x.png" "--autoplay"; do
+for args in "--bogus" "--size 12x34" "--screenshot $WORK/x.png" "--autoplay --script $WORK/x.txt"; do
   set +e
   # shellcheck disable=SC2086
   in_display "$BIN" --data-dir "$WORK/opts" $args >/dev/null; rc=$?
@@ -172,7 +72,7 @@ for args in "--bogus" "--size 12x34" "--screenshot $WORK/x.png" "--autoplay"; do
   [ "$rc" = 2 ] || fail "poolpark $args: exit code $rc, not 2: $msg"
   [ "$(echo "$msg" | wc -l)" = 1 ] && echo "$msg" | grep -q '^poolpark: ' || fail "poolpark $args: message: $msg"
 done
-echo "$msg" | grep -q "autoplay is not available" || fail "--autoplay message: $msg"
+echo "$msg" | grep -q "autoplay and --script" || fail "--autoplay --script message: $msg"
 
 B="$WORK/bad"
 mkdir -p "$B/layout" "$B/templates"

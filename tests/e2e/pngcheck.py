@@ -1,0 +1,111 @@
+"""Reads the desktop program's screenshots (8-bit RGB/RGBA PNG, standard library only) and names
+the colours the picture checks look for. Pixels are (r, g, b); rows[y][x], origin top-left."""
+import colorsys
+import struct
+import zlib
+
+
+def read_png(path):
+    data = open(path, "rb").read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+    pos, idat = 8, b""
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b"IHDR":
+            w, h, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            assert depth == 8 and colour in (2, 6) and interlace == 0, f"unsupported PNG {depth} {colour}"
+        elif kind == b"IDAT":
+            idat += body
+        elif kind == b"IEND":
+            break
+    bpp = 3 if colour == 2 else 4
+    raw, stride = zlib.decompress(idat), w * bpp
+    rows, prev = [], bytearray(stride)
+    for y in range(h):
+        f = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b = prev[i]
+            c = prev[i - bpp] if i >= bpp else 0
+            if f == 1:
+                line[i] = (line[i] + a) & 255
+            elif f == 2:
+                line[i] = (line[i] + b) & 255
+            elif f == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+            elif f != 0:
+                raise AssertionError(f"bad filter {f} in row {y}")
+        rows.append([tuple(line[x * bpp:x * bpp + 3]) for x in range(w)])
+        prev = line
+    return w, h, rows
+
+
+def hsv(p):
+    h, s, v = colorsys.rgb_to_hsv(*(c / 255 for c in p))
+    return h * 360, s, v
+
+
+def turquoise(p):
+    h, s, v = hsv(p)
+    return 165 <= h <= 205 and s > 0.3 and v > 0.25
+
+
+def green(p):
+    h, s, v = hsv(p)
+    return 100 <= h <= 160 and s > 0.3 and v > 0.2
+
+
+def dark(p):
+    return max(p) < 90
+
+
+def near(p, rgb, tolerance=14):
+    return all(abs(a - b) <= tolerance for a, b in zip(p, rgb))
+
+
+def hex_rgb(text):
+    text = text.lstrip("#")
+    return tuple(int(text[i:i + 2], 16) for i in (0, 2, 4))
+
+
+def region(rows, x0, y0, x1, y1, step=1):
+    return [rows[y][x] for y in range(y0, y1, step) for x in range(x0, x1, step)]
+
+
+def colour_count(rows):
+    return len({p for r in rows[::8] for p in r[::8]})
+
+
+class Canvas:
+    """The HUD's canvas units (1080 x 1920 scaled to the screen, halfway between matching the
+    width and the height; origin bottom-left) in screen pixels, to find a HUD element's place at
+    any window size."""
+
+    def __init__(self, w, h, ref=(1080, 1920), match=0.5):
+        import math
+        self.w, self.h = w, h
+        self.scale = math.exp((1 - match) * math.log(w / ref[0]) + match * math.log(h / ref[1]))
+        self.size = (w / self.scale, h / self.scale)
+
+    def px(self, x, y):
+        """Canvas point (from the bottom-left corner) to a screen pixel."""
+        return round(x * self.scale), round(self.h - y * self.scale)
+
+
+def drawn(rows, ui, centre, size, colour, share=0.6, tolerance=24):
+    """Whether most of a HUD rect (canvas centre and size; its caption aside) is `colour`.
+    Returns a problem text, or None."""
+    (x, y), (bw, bh) = centre, size
+    x0, y1 = ui.px(x - bw * 0.4, y - bh * 0.4)
+    x1, y0 = ui.px(x + bw * 0.4, y + bh * 0.4)
+    box = region(rows, x0, y0, x1, y1)
+    if sum(near(p, hex_rgb(colour), tolerance) for p in box) >= share * len(box):
+        return None
+    return f"not drawn in ({x0}, {y0})-({x1}, {y1}); its middle is {rows[(y0 + y1) // 2][(x0 + x1) // 2]}"

@@ -1,0 +1,199 @@
+#!/usr/bin/env bash
+# The desktop program on the real park, checked by its pictures: the first run's cleaning view,
+# the pump machine's panel and its Go button at three window sizes (a press on it must start the
+# cleaning, whose progress gauge then shows), the park with customers, autoplay, and the script
+# errors. Places in the pictures follow tools/make_park_layout.py (camera rigs, HUD rects).
+source "$(dirname "$0")/lib.bash"
+source "$(dirname "$0")/window-lib.bash"
+
+# check_png FILE W H PYTHON: runs the checks of PYTHON (which appends to `problems`) over the
+# picture, with w, h, rows, ui (its Canvas) and the helpers of pngcheck in scope.
+check_png() {
+  if python3 - "$1" "$2" "$3" "$4" <<'EOF_PY'
+import sys
+from pngcheck import *
+path, want_w, want_h, body = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+w, h, rows = read_png(path)
+problems = []
+if (w, h) != (want_w, want_h):
+    problems.append(f"size {w}x{h}, not {want_w}x{want_h}")
+elif colour_count(rows) < 8:
+    problems.append(f"blank: only {colour_count(rows)} colours")
+else:
+    ui = Canvas(w, h)
+    exec(body)
+for p in problems:
+    print(f"{path.rsplit('/', 1)[-1]}: {p}", file=sys.stderr)
+sys.exit(1 if problems else 0)
+EOF_PY
+  then :; else fail "$(basename "$1") does not show what it should (above)"; fi
+}
+
+# shot DIR FILE AT [ARGS...]: a screenshot run that must succeed and quit cleanly.
+shot() {
+  local dir="$1" file="$2" at="$3"
+  shift 3
+  run_ok "$BIN" --data-dir "$dir" --screenshot "$file" --at "$at" "$@" \
+    || fail "$(basename "$file"): the run failed: $(tail -n 5 "$WORK/err")"
+  [ -s "$file" ] || fail "$(basename "$file"): no screenshot was written"
+  grep -q "quits after" "$dir/poolpark.log" || fail "$(basename "$file"): no clean quit in the log"
+}
+
+# 1. The first run opens in the cleaning of pool 0: the robot at rest at the near wall, the
+# dirt of the first band in front of it, under turquoise water. The tutorial hides the
+# progress gauge, and the home button waits for a clean pool.
+shot "$WORK/first" "$WORK/first.png" 5
+check_png "$WORK/first.png" 720 1280 '
+def dirt(p):  # leaves and bottles, seen through the water
+    hh, s, v = hsv(p)
+    return 95 <= hh <= 165 and s > 0.15 and v < 0.72
+water = region(rows, 0, 0, 720, 1100, 3)
+share = sum(map(turquoise, water)) / len(water)
+if share < 0.6:
+    problems.append(f"turquoise is {share:.0%} of the pool; pixel (360, 400) is {rows[400][360]}")
+near_band = region(rows, 0, 700, 720, 1180, 2)
+if sum(map(dirt, near_band)) < 0.01 * len(near_band):
+    problems.append(f"hardly any dirt in front of the robot ({sum(map(dirt, near_band))} pixels)")
+if sum(map(dirt, region(rows, 0, 0, 720, 600, 2))) > 0.002 * len(near_band):
+    problems.append("dirt far from the robot, where the first band cannot be")
+checks = [("the robot base", lambda p: 60 <= hsv(p)[0] <= 95 and hsv(p)[1] > 0.3 and hsv(p)[2] > 0.5,
+           (300, 1090, 420, 1190), 300),
+          ("the arm", lambda p: hsv(p)[1] < 0.12 and 0.3 < hsv(p)[2] < 0.65, (340, 990, 380, 1100), 100),
+          ("the magnet head", lambda p: turquoise(p) and hsv(p)[2] < 0.72, (330, 945, 390, 1000), 400)]
+for name, test, box, least in checks:
+    n = sum(map(test, region(rows, *box)))
+    if n < least:
+        problems.append(f"{name}: {n} pixels of its colour in {box}, not {least}")
+hx, hy = ui.px(120, ui.size[1] - 260)
+if near(rows[hy][hx], hex_rgb("#ff8c42"), 30):
+    problems.append(f"the home button shows at ({hx}, {hy}) before the pool is clean")
+'
+
+# A park whose tutorial is done, pool 0 dirty, money to spend.
+P="$WORK/park"
+"$SIM" --data-dir "$P" --set tutorial=1 --set coins=300 --seconds 0.5 >/dev/null 2>&1 || fail "sim set-up failed"
+printf 'wait 0.5\ngoto PumpMachine0\nwait 1\n' > "$WORK/pump.txt"
+printf 'wait 0.5\ngoto PumpMachine0\nwait 0.5\nbutton GoButton\nwait 3\n' > "$WORK/go.txt"
+
+# 2. At the pump machine: its panel in the lower part with the Go button, the character in
+# sight above it. Then Go, pressed where the window shows it: the cleaning with its gauge.
+for size in 720x1280 540x960 1280x720; do
+  w="${size%x*}" h="${size#*x}"
+  rm -rf "$WORK/p" && cp -r "$P" "$WORK/p"
+  shot "$WORK/p" "$WORK/pump-$size.png" 1 --size "$size" --script "$WORK/pump.txt"
+  check_png "$WORK/pump-$size.png" "$w" "$h" '
+# The panel: 980 x 760 canvas units, its middle 520 up from the bottom; Go 80 above its bottom.
+panel_x, panel_y = ui.px(ui.size[0] / 2, 520)
+# Most of a button (its caption aside) is its colour: Go 520 x 120, the close button 100 x 100.
+for name, centre, size, colour in [("Go", (ui.size[0] / 2, 520 - 380 + 80), (520, 120), "#ff8c42"),
+                                   ("the close button", (ui.size[0] / 2 + 420, 520 + 380 - 70), (100, 100),
+                                    "#ff3b5c")]:
+    why = drawn(rows, ui, centre, size, colour)
+    if why:
+        problems.append(f"{name}: {why}")
+lx = ui.px(ui.size[0] / 2 - 300, 0)[0]
+if not near(rows[panel_y][lx], hex_rgb("#163a5f"), 30):
+    problems.append(f"no panel at ({lx}, {panel_y}): {rows[panel_y][lx]}")
+top = ui.px(0, 520 + 380 + 10)[1]
+def body(p):
+    hh, s, v = hsv(p)
+    return 5 <= hh <= 30 and s > 0.55 and v > 0.5
+machine = lambda p: near(p, hex_rgb("#2f6fd6"), 60) and hsv(p)[0] > 200
+# A landscape window has no room above the panel; the game is made for portrait.
+above = region(rows, 0, h // 5, w, top, 2) if h > w else []
+if above and sum(map(body, above)) < 4:
+    problems.append("the character is not in sight above the panel")
+if above and sum(map(machine, above)) < 20:
+    problems.append("the pump machine is not in sight above the panel")
+'
+  rm -rf "$WORK/p" && cp -r "$P" "$WORK/p"
+  shot "$WORK/p" "$WORK/go-$size.png" 1 --size "$size" --script "$WORK/go.txt"
+  grep -q "script done" "$WORK/p/poolpark.log" || fail "go-$size: the script did not run to its end"
+  check_png "$WORK/go-$size.png" "$w" "$h" '
+# The pool fills the middle (a landscape window shows lawn on both sides).
+water = region(rows, w // 3, h // 4, w * 2 // 3, h * 3 // 4, 4)
+if sum(map(turquoise, water)) < 0.6 * len(water):
+    problems.append(f"not in the cleaning: the middle is {rows[h // 2][w // 2]}")
+# The gauge: 760 x 70 canvas units, 120 below the top; dark behind, green where filled.
+y = ui.px(0, ui.size[1] - 120)[1]
+xs = range(ui.px(ui.size[0] / 2 - 340, 0)[0], ui.px(ui.size[0] / 2 + 340, 0)[0], 4)
+gauge = [rows[y][x] for x in xs]
+shown = sum(1 for p in gauge if dark(p) or green(p) or max(p) < 140)
+if shown < 0.9 * len(gauge):
+    problems.append(f"no progress gauge along row {y}: {gauge[::10]}")
+'
+done
+
+# 2b. With nothing to pay with, the length's FREE button starts a rewarded video: its card covers
+# the window, closes by itself after the reward, and the panel is back.
+F="$WORK/broke"
+"$SIM" --data-dir "$F" --set tutorial=1 --seconds 0.5 >/dev/null 2>&1 || fail "sim set-up failed"
+for wait_s in 2 10; do
+  printf 'wait 0.5\ngoto PumpMachine0\nwait 0.5\nbutton LengthAdsButton\nwait %s\n' "$wait_s" > "$WORK/ad.txt"
+  rm -rf "$WORK/a" && cp -r "$F" "$WORK/a"
+  shot "$WORK/a" "$WORK/ad-$wait_s.png" 1 --script "$WORK/ad.txt"
+  grep -q '"type":"rewarded","placement":"Upgrade_Length_Pool-0","shown":true' "$WORK/a/events.jsonl" \
+    || fail "ad-$wait_s: no rewarded video was shown"
+  AD_UP=$([ "$wait_s" = 2 ] && echo 1 || echo 0) check_png "$WORK/ad-$wait_s.png" 720 1280 '
+import os
+card = sum(near(p, (60, 18, 114), 25) for p in region(rows, 0, 150, 720, 1150, 4))
+share = card / len(region(rows, 0, 150, 720, 1150, 4))
+if os.environ["AD_UP"] == "1" and share < 0.8:
+    problems.append(f"the video card covers {share:.0%} of the window")
+if os.environ["AD_UP"] == "0":
+    if share > 0.05:
+        problems.append(f"the video card is still up ({share:.0%})")
+    why = drawn(rows, ui, (ui.size[0] / 2, 520 - 380 + 80), (520, 120), "#ff8c42")
+    if why:
+        problems.append(f"the panel is not back (Go: {why})")
+'
+done
+grep -q '"name":"rewarded:taken:Upgrade_Length_Pool-0"' "$WORK/a/events.jsonl" || fail "the video's reward was not taken"
+
+# 3. The park after customers came: the start panel over the park, the coin counter, the price
+# over pool 1's locked station, the desk.
+K="$WORK/busy"
+"$SIM" --data-dir "$K" --set tutorial=1 --set poolID_0_isClean=1 --seconds 30 >/dev/null 2>&1 \
+  || fail "sim set-up of the busy park failed"
+shot "$K" "$WORK/park.png" 3
+check_png "$WORK/park.png" 720 1280 '
+deck = region(rows, 0, 0, 720, 1100, 4)
+if sum(near(p, hex_rgb("#f3efe6"), 20) for p in deck) < 0.3 * len(deck):
+    problems.append("the deck does not fill the park")
+why = drawn(rows, ui, (540, 260), (460, 150), "#ff8c42")
+if why:
+    problems.append(f"the PLAY button: {why}")
+ink = sum(near(p, hex_rgb("#163a5f"), 30) for p in region(rows, 0, 0, 720, 640, 2))
+if ink < 2000:
+    problems.append(f"little dark HUD text in the upper half ({ink} pixels: title, level, prices)")
+cx, cy = ui.px(220 - 120, ui.size[1] - 90)
+if not green(rows[cy][cx]):
+    problems.append(f"no coin icon at ({cx}, {cy}): {rows[cy][cx]}")
+if sum(near(p, hex_rgb("#ff3b5c"), 40) for p in region(rows, 360, 300, 720, 1100, 2)) < 50:
+    problems.append("the ticket desk (its red roof) is not in sight")
+'
+
+# 4. Autoplay runs and quits like any run.
+shot "$WORK/auto" "$WORK/auto.png" 2 --autoplay
+grep -q "autoplay" "$WORK/auto/poolpark.log" || fail "autoplay is not in the log"
+
+# 5. A script command that cannot be carried out: exit 4, one line naming the script's line.
+# The leak check would turn the status into its own (system libraries keep a few blocks; see
+# run_ok), so it is off for these runs.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+printf 'wait 0.2\nbutton HomeButton\n' > "$WORK/bad.txt"
+set +e
+in_display "$BIN" --data-dir "$WORK/bad" --script "$WORK/bad.txt" >/dev/null; rc=$?
+set -e
+msg="$(grep '^poolpark:' "$WORK/err" || true)"
+[ "$rc" = 4 ] || fail "failed script: exit code $rc, not 4: $(tail -n 3 "$WORK/err")"
+[ "$(echo "$msg" | wc -l)" = 1 ] && echo "$msg" | grep -q "bad.txt:2: button HomeButton" \
+  || fail "failed script message: $msg"
+printf 'jump\n' > "$WORK/typo.txt"
+set +e
+in_display "$BIN" --data-dir "$WORK/typo" --script "$WORK/typo.txt" >/dev/null; rc=$?
+set -e
+[ "$rc" = 4 ] && grep -q '^poolpark: .*typo.txt:1' "$WORK/err" || fail "bad script line: exit $rc: $(cat "$WORK/err")"
+[ ! -e "$WORK/typo/poolpark.log" ] || ! grep -q "window " "$WORK/typo/poolpark.log" \
+  || fail "the window opened for a script that does not parse"
+echo "window-park: ok"
