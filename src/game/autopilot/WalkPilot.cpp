@@ -1,5 +1,9 @@
 #include "game/autopilot/WalkPilot.h"
 
+#include "engine/physics/CapsuleCollider.h"
+
+#include "engine/physics/SphereCollider.h"
+
 #include "engine/input/FloatingJoystick.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/physics/CharacterMover.h"
@@ -187,7 +191,16 @@ std::vector<WalkPilot::Rect> WalkPilot::ZoneRects() const {
     if (!zone_) return rects;
     for (const Collider* c : ZoneTriggers(*zone_)) {
         const ColliderBounds b = ColliderBounds::Of(*c);
-        rects.push_back({Ground(b.min), Ground(b.max)});
+        Rect r{Ground(b.min), Ground(b.max)};
+        // A round volume's box has corners outside it: the character standing
+        // there would be "arrived" without being in the zone. Take the square
+        // inscribed in its circle instead.
+        if (dynamic_cast<const SphereCollider*>(c) || dynamic_cast<const CapsuleCollider*>(c)) {
+            const glm::vec2 centre = (r.min + r.max) * 0.5f;
+            const glm::vec2 half = (r.max - r.min) * 0.5f * 0.7071f;
+            r = {centre - half, centre + half};
+        }
+        rects.push_back(r);
     }
     return rects;
 }

@@ -1,3 +1,4 @@
+#include "engine/physics/Collider.h"
 #include "engine/scene/Scene.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Text.h"
@@ -5,7 +6,6 @@
 #include "game/core/GamePreferences.h"
 #include "game/core/SaveManager.h"
 #include "game/meta/CharacterControl.h"
-#include "engine/physics/Collider.h"
 #include "game/meta/MoneyBagController.h"
 #include "game/meta/PoolController.h"
 #include "game/meta/PumpMachineController.h"
@@ -205,14 +205,16 @@ void UIController::RewardPlayerAfterMoneyBag() {
         const std::vector<Collider*> volumes = bag->Object().GetComponentsInChildren<Collider>();
         for (Collider* c : volumes) c->SetEnabled(false);
         const glm::vec3 scale = t.LocalScale();
-        Tweens::Scale(t, glm::vec3(0.0f), 0.5f).SetEase(Ease::Linear).OnComplete([this, bag, alive, volumes, scale] {
-            bag->Object().SetActive(false);
-            // Put away as it was, should the bag be shown again.
-            bag->Object().GetTransform().SetLocalScale(scale);
-            for (Collider* c : volumes) c->SetEnabled(true);
-            // A bag offered meanwhile is not forgotten with this one.
-            if (!alive.expired() && currentMoneyBagController == bag) currentMoneyBagController = nullptr;
-        });
+        Tweens::Scale(t, glm::vec3(0.0f), 0.5f)
+            .SetEase(Ease::Linear)
+            .OnComplete([this, bag, alive, volumes, scale] {
+                bag->Object().SetActive(false);
+                // Put away as it was, should the bag be shown again.
+                bag->Object().GetTransform().SetLocalScale(scale);
+                for (Collider* c : volumes) c->SetEnabled(true);
+                // A bag offered meanwhile is not forgotten with this one.
+                if (!alive.expired() && currentMoneyBagController == bag) currentMoneyBagController = nullptr;
+            });
     }
     if (CharacterControl::Instance) CharacterControl::Instance->StartMoneyAnim();
     GamePreferences::AddGameCoins(worth);

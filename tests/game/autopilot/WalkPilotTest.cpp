@@ -57,6 +57,18 @@ TEST_F(WalkPilotTest, GoesAroundAWallAndStandsStillInTheZone) {
     EXPECT_EQ(pilot.Step(1.0f / 60.0f), WalkPilot::State::Arrived);
 }
 
+TEST_F(WalkPilotTest, ARoundZoneIsArrivedAtInsideItsCircleNotInTheCornersOfItsBox) {
+    // The character starts at the corner of the sphere's box, outside the sphere.
+    LoadPark(R"(, {"name": "LockedItem3", "position": [1.5, 0, 1.5],
+                  "components": [{"type": "SphereCollider", "isTrigger": true, "radius": 1.6, "center": [0, 1, 0]}]})");
+    WalkPilot pilot(input);
+    ASSERT_TRUE(pilot.Begin(scene(), "LockedItem3")) << pilot.Reason();
+    EXPECT_EQ(pilot.Step(1.0f / 60.0f), WalkPilot::State::Walking);
+    ASSERT_EQ(Walk(pilot, 10.0f), WalkPilot::State::Arrived) << pilot.Reason();
+    const glm::vec3 at = Position();
+    EXPECT_LT(glm::length(glm::vec2(at.x - 1.5f, at.z - 1.5f)), 1.6f) << "inside the sphere";
+}
+
 TEST_F(WalkPilotTest, AZoneWalledInFailsAfterSixtySeconds) {
     LoadPark(R"(,
   {"name": "Pen", "position": [0, 1, 8], "children": [
