@@ -177,6 +177,34 @@ if sum(near(p, hex_rgb("#ff3b5c"), 40) for p in region(rows, 360, 300, 720, 1100
 shot "$WORK/auto" "$WORK/auto.png" 2 --autoplay
 grep -q "autoplay" "$WORK/auto/poolpark.log" || fail "autoplay is not in the log"
 
+# 4b. The game playing itself in the window for 60 s, on a save the autopilot took to every
+# pool clean (cheaper pools 2 and 3 keep the simulator's part short): the park, not an ad or a
+# cleaning run, with the character, customers walking and swimming, and clean water.
+P="$WORK/played"
+echo '{"I_ECO_POOL_PRICE_THREE": 250, "I_ECO_POOL_PRICE_FOUR": 450}' > "$WORK/cheap.json"
+"$SIM" --data-dir "$P" --autoplay --until all-clean --seconds 3600 --remote-config "$WORK/cheap.json" \
+  >/dev/null 2>&1 || fail "the simulator's autopilot did not finish the game"
+# A minute of Mesa's worker threads can trip LeakSanitizer itself at exit: no leak check here.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+  shot "$P" "$WORK/played.png" 60 --autoplay --remote-config "$WORK/cheap.json"
+grep -q "autopilot: " "$P/poolpark.log" || fail "the window's autopilot did nothing"
+check_png "$WORK/played.png" 720 1280 '
+park = region(rows, 0, 120, 720, 1200, 1)
+def hue_share(lo, hi):
+    return sum(1 for p in park if (lambda q: lo <= q[0] <= hi and q[1] >= 0.5 and q[2] >= 0.4)(hsv(p)))
+if sum(near(p, hex_rgb("#f3efe6"), 20) for p in park) < 0.3 * len(park):
+    problems.append("the deck does not fill the view: not the park")
+shirts = hue_share(215, 285)
+if shirts < 300:
+    problems.append(f"no customers in sight ({shirts} pixels of their shirts)")
+if shirts > 50000:
+    problems.append("a full-screen card covers the park")
+if hue_share(5, 18) < 25:
+    problems.append("the character is not in sight")
+if sum(turquoise(p) for p in park) < 5000:
+    problems.append("no clean pool water in sight")
+'
+
 # 5. A script command that cannot be carried out: exit 4, one line naming the script's line.
 # The leak check would turn the status into its own (system libraries keep a few blocks; see
 # run_ok), so it is off for these runs.
