@@ -3,9 +3,11 @@
 source "$(dirname "$0")/lib.bash"
 
 D="$WORK/save"
-"$SIM" --data-dir "$D" --seconds 10 2>/dev/null >/dev/null
-first="$("$SIM" --data-dir "$D" --seconds 0 --dump-store 2>/dev/null)"
-second="$("$SIM" --data-dir "$D" --seconds 10 --dump-store 2>/dev/null)"
+# Each launch starts its clock on a whole second: the stored login time keeps whole seconds only,
+# so a start at, say, 0.99 s past a second would count a 10 s run as 9.
+"$SIM" --data-dir "$D" --seconds 10 --start-time 2026-12-24T09:00:00 2>/dev/null >/dev/null
+first="$("$SIM" --data-dir "$D" --seconds 0 --start-time 2026-12-24T10:00:00 --dump-store 2>/dev/null)"
+second="$("$SIM" --data-dir "$D" --seconds 10 --start-time 2026-12-24T11:00:00 --dump-store 2>/dev/null)"
 [ "$(json_get "$second" 'type(d).__name__')" = dict ] || fail "--dump-store is not one JSON object: $second"
 [ "$(json_get "$second" 'd["firstTimeEntry"]')" = 1 ] || fail "firstTimeEntry: $second"
 [ "$(json_get "$first" 'd["firstLoginDate"]')" = "$(json_get "$second" 'd["firstLoginDate"]')" ] \
