@@ -52,20 +52,6 @@ bool Active(const SceneObject* o) {
     return o && o->IsLive() && o->ActiveInHierarchy();
 }
 
-std::vector<PumpMachineController*> PumpMachines(const Scene& scene) {
-    std::vector<PumpMachineController*> out;
-    for (SceneObject* root : scene.Roots())
-        for (PumpMachineController* m : root->GetComponentsInChildren<PumpMachineController>(true))
-            out.push_back(m);
-    return out;
-}
-
-PumpMachineController* PumpOf(const Scene& scene, int pool) {
-    for (PumpMachineController* m : PumpMachines(scene))
-        if (m->ID == pool) return m;
-    return nullptr;
-}
-
 int BagsAt(const PumpMachineController* m) {
     if (!m || !m->thisPickUpArea || !m->thisPickUpArea->HasObject()) return 0;
     return m->thisPickUpArea->GetTransform().ChildCount();
@@ -289,9 +275,8 @@ std::optional<GamePilot::Goal> GamePilot::ChooseGoal(Scene& scene) {
 
     const int coins = GamePreferences::GetGameCoins();
     const int carried = Carried(cc);
-    const std::vector<PumpMachineController*> pumps = PumpMachines(scene);
     int bagsPool = -1;
-    for (const PumpMachineController* m : pumps) {
+    for (const PumpMachineController* m : PumpMachineController::All()) {
         if (BagsAt(m) > 0 && !Banned("PickupArea" + std::to_string(m->ID))) {
             bagsPool = m->ID;
             break;
@@ -315,7 +300,7 @@ std::optional<GamePilot::Goal> GamePilot::ChooseGoal(Scene& scene) {
 
     for (int id = 0; id < kPools; ++id) {
         if (!SaveManager::IsPoolUnlocked(id) || SaveManager::IsPoolClean(id)) continue;
-        const PumpMachineController* m = PumpOf(scene, id);
+        const PumpMachineController* m = PumpMachineController::OfPool(id);
         const std::string zone = "PumpMachine" + std::to_string(id);
         if (!m || !Active(&m->Object()) || Banned(zone)) continue;
         const bool strongEnough = SaveManager::GetMagnetLevel(id) >= kPowerNeeded[id];
@@ -345,7 +330,7 @@ bool GamePilot::ErrandDone(Scene& scene, const Goal& goal) const {
     const float stay = time_ - goal.arrivedAt;
     switch (goal.errand) {
         case Errand::Pickup: {
-            const PumpMachineController* m = PumpOf(scene, goal.pool < 0 ? 0 : goal.pool);
+            const PumpMachineController* m = PumpMachineController::OfPool(goal.pool < 0 ? 0 : goal.pool);
             return BagsAt(m) == 0 || Carried(cc) >= cc.maxPickUp || stay > 8.0f;
         }
         case Errand::Shred:

@@ -3,6 +3,8 @@
 #include "engine/scene/Scene.h"
 #include "game/meta/PickUpArea.h"
 
+#include <algorithm>
+
 namespace pp {
 
 void PumpMachineController::RegisterFields(FieldList& f) {
@@ -17,10 +19,18 @@ PP_REGISTER_COMPONENT(PumpMachineController);
 
 void PumpMachineController::OnCreate() {
     instance = this;
+    all_.push_back(this);
 }
 
 void PumpMachineController::OnDestroy() {
     if (instance == this) instance = nullptr;
+    std::erase(all_, this);
+}
+
+PumpMachineController* PumpMachineController::OfPool(int poolID) {
+    for (PumpMachineController* m : all_)
+        if (m->ID == poolID) return m;
+    return nullptr;
 }
 
 }  // namespace pp

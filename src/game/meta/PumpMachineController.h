@@ -2,6 +2,8 @@
 
 #include "engine/scene/Behaviour.h"
 
+#include <vector>
+
 namespace pp {
 
 class FieldList;
@@ -29,7 +31,17 @@ class PumpMachineController : public Behaviour {
     void OnCreate() override;
     void OnDestroy() override;
 
+    // Every pump machine created so far and not destroyed, hidden ones
+    // included (a clean pool's machine still names its pickup area), in the
+    // order they were created.
+    static const std::vector<PumpMachineController*>& All() { return all_; }
+    // The first of All() with that pool ID, or nullptr.
+    static PumpMachineController* OfPool(int poolID);
+
     static void RegisterFields(FieldList& f);
+
+  private:
+    static inline std::vector<PumpMachineController*> all_;
 };
 
 }  // namespace pp

@@ -207,8 +207,6 @@ class UIController : public Behaviour {
     float currentTimeToEndMaxPowerRV = 0.0f;
     // A money-bag video was asked for and has neither paid out nor ended.
     bool moneyBagVideoPending = false;
-    // The park's pump machines, found once: the rows are refreshed on every coin gained.
-    mutable std::vector<std::pair<PumpMachineController*, std::weak_ptr<bool>>> pumpMachines;
     AdService* subscribedAds = nullptr;
     int closedSubscription = 0;
     int failedSubscription = 0;

@@ -48,18 +48,7 @@ struct VacWidgets {
 }  // namespace
 
 PumpMachineController* UIController::PumpMachineOf(int poolID) const {
-    auto find = [&]() -> PumpMachineController* {
-        for (const auto& [pump, alive] : pumpMachines)
-            if (!alive.expired() && pump->ID == poolID) return pump;
-        return nullptr;
-    };
-    if (PumpMachineController* pump = find()) return pump;
-    // Missed: the park may have changed since the last look.
-    pumpMachines.clear();
-    for (SceneObject* root : Object().GetScene().Roots())
-        for (PumpMachineController* pump : root->GetComponentsInChildren<PumpMachineController>(true))
-            pumpMachines.emplace_back(pump, pump->Object().LifeToken());
-    return find();
+    return PumpMachineController::OfPool(poolID);
 }
 
 VaccumUpgradeUI* UIController::RowOf(int poolID) const {
