@@ -26,7 +26,8 @@ GameSession::GameSession(const Settings& settings) : settings_(settings) {
         throw StartupError("cannot use the data folder " + settings_.dataDir.string() +
                            (ec ? ": " + ec.message() : std::string()));
     Log::OpenFile(settings_.dataDir / "poolpark.log");
-    Log::Info("poolpark starting; data folder " + settings_.dataDir.string());
+    Log::Info("poolpark starting; data folder " + settings_.dataDir.string() + "; assets " +
+              settings_.assetsDir.string());
     Random::Seed(settings_.seed);
 
     try {

@@ -1,7 +1,9 @@
 #include "SimOptions.h"
 
 #include "SimCondition.h"
+#include "common/AssetLocator.h"
 #include "common/GameSession.h"
+#include "common/OptionArgs.h"
 #include "engine/services/DateTimeText.h"
 
 #include <charconv>
@@ -38,14 +40,18 @@ const char* const kSimUsage =
     "  --report                print a JSON timing report at exit\n"
     "  --assets DIR            the assets folder (default: the source tree's)\n"
     "  --help                  this text\n"
+    "  --version               the version, one line\n"
     "exit status: 0 done (end of the script, quit, --until held), 1 unusable files or layout,\n"
     "  2 bad options, 3 --seconds ran out before --until held or the script ended,\n"
     "  4 a script command failed (the message names the script's line)\n";
 
-std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, std::string& error) {
+std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& commandLine, std::string& error) {
+    static constexpr std::string_view kWithValue[] = {"--data-dir", "--seconds", "--seed", "--remote-config",
+                                                      "--events",   "--ads",     "--set",  "--start-time",
+                                                      "--assets",   "--script",  "--until"};
+    const std::vector<std::string> args = SplitOptionValues(commandLine, kWithValue);
     SimOptions o;
-    if (const char* env = std::getenv("POOLPARK_ASSETS")) o.assetsDir = env;
-    if (o.assetsDir.empty()) o.assetsDir = POOLPARK_ASSET_DIR;
+    o.assetsDir = AssetLocator::DefaultAssetsDir();
     auto fail = [&](std::string msg) {
         error = std::move(msg);
         return std::nullopt;
@@ -60,6 +66,10 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
             o.help = true;
             return o;
         }
+        if (a == "--version") {
+            o.version = true;
+            return o;
+        }
         if (a == "--dump-store") {
             o.dumpStore = true;
             continue;
@@ -72,11 +82,8 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
             o.autoplay = true;
             continue;
         }
-        static const char* kWithValue[] = {"--data-dir", "--seconds", "--seed", "--remote-config",
-                                           "--events",   "--ads",     "--set",  "--start-time",
-                                           "--assets",   "--script",  "--until"};
         bool known = false;
-        for (const char* k : kWithValue) known = known || a == k;
+        for (std::string_view k : kWithValue) known = known || a == k;
         if (!known) return fail("unknown option " + a);
         const std::string* v = value();
         if (!v) return fail(a + " needs a value");

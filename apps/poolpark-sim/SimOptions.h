@@ -31,6 +31,7 @@ struct SimOptions {
     std::vector<std::pair<std::string, std::string>> sets;
     std::optional<DateTime> startTime;
     bool help = false;
+    bool version = false;
 };
 
 // Reads the command line. On a bad option returns nothing and sets `error`

@@ -5,6 +5,7 @@
 #include "SimOptions.h"
 #include "SimScript.h"
 #include "common/GameSession.h"
+#include "common/Version.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/services/Log.h"
 #include "engine/services/SqliteKeyValueStore.h"
@@ -48,6 +49,10 @@ int main(int argc, char** argv) {
     }
     if (options->help) {
         std::cout << kSimUsage;
+        return 0;
+    }
+    if (options->version) {
+        std::cout << VersionLine("poolpark-sim") << "\n";
         return 0;
     }
 

@@ -1,5 +1,8 @@
 #include "WindowOptions.h"
 
+#include "common/AssetLocator.h"
+#include "common/OptionArgs.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -19,6 +22,7 @@ const char* const kWindowUsage =
     "  --events FILE               analytics and ad events as JSON lines (default DIR/events.jsonl)\n"
     "  --assets DIR                the assets folder (default: the source tree's)\n"
     "  --help                      this text\n"
+    "  --version                   the version, one line\n"
     "keys: arrows/WASD steer, Space holds the finger in the pool, Escape goes home or closes an ad\n";
 
 namespace {
@@ -34,10 +38,14 @@ bool ParseSide(const std::string& text, int& out) {
 
 }  // namespace
 
-std::optional<WindowOptions> ParseWindowOptions(const std::vector<std::string>& args, std::string& error) {
+std::optional<WindowOptions> ParseWindowOptions(const std::vector<std::string>& commandLine,
+                                                std::string& error) {
+    static constexpr std::string_view kWithValue[] = {"--data-dir", "--remote-config", "--seed",
+                                                      "--size",     "--screenshot",    "--at",
+                                                      "--events",   "--assets",        "--script"};
+    const std::vector<std::string> args = SplitOptionValues(commandLine, kWithValue);
     WindowOptions o;
-    if (const char* env = std::getenv("POOLPARK_ASSETS")) o.assetsDir = env;
-    if (o.assetsDir.empty()) o.assetsDir = POOLPARK_ASSET_DIR;
+    o.assetsDir = AssetLocator::DefaultAssetsDir();
     bool atGiven = false;
     auto fail = [&](std::string msg) {
         error = std::move(msg);
@@ -49,15 +57,16 @@ std::optional<WindowOptions> ParseWindowOptions(const std::vector<std::string>& 
             o.help = true;
             return o;
         }
+        if (a == "--version") {
+            o.version = true;
+            return o;
+        }
         if (a == "--autoplay") {
             o.autoplay = true;
             continue;
         }
-        static const char* kWithValue[] = {"--data-dir", "--remote-config", "--seed",
-                                           "--size",     "--screenshot",    "--at",
-                                           "--events",   "--assets",        "--script"};
         bool known = false;
-        for (const char* k : kWithValue) known = known || a == k;
+        for (std::string_view k : kWithValue) known = known || a == k;
         if (!known) return fail("unknown option " + a);
         if (i + 1 >= args.size()) return fail(a + " needs a value");
         const std::string& v = args[++i];

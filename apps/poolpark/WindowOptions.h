@@ -22,6 +22,7 @@ struct WindowOptions {
     std::filesystem::path screenshot;  // empty: none
     double screenshotAt = 0.0;         // seconds of play
     bool help = false;
+    bool version = false;
 };
 
 // Reads the command line. On a bad option returns nothing and sets `error`

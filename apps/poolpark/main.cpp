@@ -1,7 +1,9 @@
 // poolpark: the game in a desktop window (SDL2 + OpenGL 3.3 core).
 
+#include "WindowIcon.h"
 #include "WindowOptions.h"
 #include "common/GameSession.h"
+#include "common/Version.h"
 #include "engine/input/PilotedInput.h"
 #include "engine/input/SdlInput.h"
 #include "engine/render/gl/GlRenderer.h"
@@ -112,6 +114,7 @@ class GameWindow {
     GameWindow& operator=(const GameWindow&) = delete;
 
     SDL_Window* Get() const { return window_; }
+    void SetIcon(const std::filesystem::path& png) { SetWindowIcon(window_, png); }
     glm::ivec2 DrawableSize() const {
         glm::ivec2 s(0);
         SDL_GL_GetDrawableSize(window_, &s.x, &s.y);
@@ -220,6 +223,7 @@ int Run(const WindowOptions& options) {
     World& world = session.GetWorld();
 
     GameWindow window(options.size);
+    window.SetIcon(options.assetsDir / "icons" / "poolpark-128.png");
     GlRenderer renderer(FindFont(options.assetsDir));
     auto ownedInput = std::make_unique<SdlInput>(window.Get(), &ads);
     SdlInput& input = *ownedInput;
@@ -341,6 +345,10 @@ int main(int argc, char** argv) {
     }
     if (options->help) {
         std::cout << kWindowUsage;
+        return 0;
+    }
+    if (options->version) {
+        std::cout << VersionLine("poolpark") << "\n";
         return 0;
     }
     try {
