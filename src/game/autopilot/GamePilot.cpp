@@ -114,6 +114,27 @@ void GamePilot::EndGoal(const std::string& why, float banSeconds) {
     panelTried_.clear();
 }
 
+void GamePilot::CheckVideoPaid() {
+    // Called while no video plays: one that was asked for has ended by now.
+    constexpr float kPayoutSeconds = 1.0f;
+    if (bagTakenAt_ >= 0.0f && time_ - bagTakenAt_ > kPayoutSeconds) {
+        if (GamePreferences::GetGameCoins() <= bagCoins_) {
+            Log::Info("autopilot: the money bag's video did not pay; later bags are declined");
+            offers_.NotPaid(OfferChoice::Offer::MoneyBag);
+        }
+        bagTakenAt_ = -1.0f;
+    }
+    if (rowVideo_ && time_ - lastVideoTry_ > kPayoutSeconds) {
+        const int level = rowVideo_->power ? SaveManager::GetMagnetLevel(rowVideo_->pool)
+                                           : SaveManager::GetRobotLevel(rowVideo_->pool);
+        if (level <= rowVideo_->level) {
+            Log::Info("autopilot: an upgrade video did not pay; upgrades are bought with coins from now on");
+            rowVideosPay_ = false;
+        }
+        rowVideo_.reset();
+    }
+}
+
 void GamePilot::Leave() {
     leaving_ = true;
     leavingSince_ = time_;
@@ -136,6 +157,7 @@ void GamePilot::Step(Scene& scene, float dt) {
         }
     } else {
         videoSince_ = -1.0f;
+        CheckVideoPaid();
     }
     if (HandleOffers(scene)) return;
     if (LevelInfo::Instance) {
@@ -168,8 +190,14 @@ bool GamePilot::HandleOffer(Scene& scene, OfferChoice::Offer offer, const std::s
     openOffer_ = offer;
     answeredAt_ = time_;
     if (answer == OfferChoice::Answer::Take &&
-        (Press(scene, take) || (!take2.empty() && Press(scene, take2))))
+        (Press(scene, take) || (!take2.empty() && Press(scene, take2)))) {
+        if (offer == OfferChoice::Offer::MoneyBag) {
+            // Its panel closes at once; the coins tell whether the video paid.
+            bagTakenAt_ = time_;
+            bagCoins_ = GamePreferences::GetGameCoins();
+        }
         return true;
+    }
     if (!Press(scene, decline)) {
         // Shown but not pressable this frame (covered, or mid-animation).
         openOffer_.reset();
@@ -288,7 +316,13 @@ std::optional<GamePilot::Goal> GamePilot::ChooseGoal(Scene& scene) {
         return Goal{Errand::Pickup, "PickupArea" + std::to_string(bagsPool), bagsPool};
     for (int id : {1, 2}) {
         const std::string bag = "MoneyBag" + std::to_string(id);
-        if (Active(scene.Find(bag)) && !Banned(bag)) return Goal{Errand::MoneyBag, bag, id};
+        const SceneObject* o = scene.Find(bag);
+        if (!Active(o) || Banned(bag)) continue;
+        // Its offer opens only as the character walks in: standing in it
+        // (after a video that did not pay, or a restart), another errand
+        // takes the character out first and the bag is chosen again from there.
+        if (WalkPilot::Touching(cc.Object(), *o, 0.0f)) continue;
+        return Goal{Errand::MoneyBag, bag, id};
     }
     if (PileSize(scene, "ShredderMoneyPile") > 0 && !Banned("ShredderMoneyPile"))
         return Goal{Errand::Collect, "ShredderMoneyPile"};
@@ -306,7 +340,7 @@ std::optional<GamePilot::Goal> GamePilot::ChooseGoal(Scene& scene) {
         const bool strongEnough = SaveManager::GetMagnetLevel(id) >= kPowerNeeded[id];
         const bool canBuy = coins >= static_cast<int>(SaveManager::GetMagnetLevelPrice(id));
         // Without the coins, a video may still pay for the magnet now and then.
-        if (strongEnough || canBuy || time_ - lastVideoTry_ > 60.0f)
+        if (strongEnough || canBuy || (rowVideosPay_ && time_ - lastVideoTry_ > 60.0f))
             return Goal{Errand::PumpMachine, zone, id};
     }
     if (PileSize(scene, "DeskMoneyPile") > 0 && !Banned("DeskMoneyPile"))
@@ -380,8 +414,9 @@ bool GamePilot::HandlePumpPanel(Scene& scene) {
         if (coins >= static_cast<int>(SaveManager::GetMagnetLevelPrice(pool)) &&
             tryPress("PowerUpgradeButton", power))
             return true;
-        if (tryPress("PowerAdsButton", power)) {
+        if (rowVideosPay_ && tryPress("PowerAdsButton", power)) {
             lastVideoTry_ = time_;
+            rowVideo_ = RowVideo{pool, true, power};
             return true;
         }
         Log::Info("autopilot: pool " + std::to_string(pool) + " needs magnet level " +
@@ -396,8 +431,9 @@ bool GamePilot::HandlePumpPanel(Scene& scene) {
         return true;
     // A longer arm reaches more dirt, and so more money: a video pays for one
     // level a visit when the coins do not.
-    if (!panelTried_.count("LengthAdsButton") && tryPress("LengthAdsButton", length)) {
+    if (rowVideosPay_ && !panelTried_.count("LengthAdsButton") && tryPress("LengthAdsButton", length)) {
         lastVideoTry_ = time_;
+        rowVideo_ = RowVideo{pool, false, length};
         return true;
     }
     // Pool 1's power level is not needed but is bought when it is cheap.

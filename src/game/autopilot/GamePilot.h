@@ -46,6 +46,9 @@ class GamePilot {
     };
 
     void SetActivity(const std::string& what);
+    // Once a video asked for has ended: did it pay? One that did not is not
+    // counted on again.
+    void CheckVideoPaid();
     bool Press(Scene& scene, const std::string& button);
     bool HandleOffers(Scene& scene);
     bool HandleOffer(Scene& scene, OfferChoice::Offer offer, const std::string& take,
@@ -90,6 +93,17 @@ class GamePilot {
     float lastVideoTry_ = -1000.0f;
     // When the rewarded video now playing started; negative: none plays.
     float videoSince_ = -1.0f;
+    // A money bag taken, when and with how many coins; negative: none waits.
+    float bagTakenAt_ = -1.0f;
+    int bagCoins_ = 0;
+    // An upgrade row's video asked for, and the level it had.
+    struct RowVideo {
+        int pool;
+        bool power;
+        int level;
+    };
+    std::optional<RowVideo> rowVideo_;
+    bool rowVideosPay_ = true;
 };
 
 }  // namespace pp

@@ -10,7 +10,8 @@ namespace pp {
 // taken the first time and then declined and taken in turn (a run whose
 // videos fail declines them too, see Again). Within one
 // showing an offer keeps its answer, except that a take which did not close
-// the offer (the video failed or was closed) turns into a decline.
+// the offer (the video failed or was closed) turns into a decline, and an
+// offer whose video did not pay is declined at every later showing.
 class OfferChoice {
   public:
     enum class Offer { MoneyBag, RVItem, MaxLength };
@@ -20,6 +21,9 @@ class OfferChoice {
     Answer Decide(Offer offer);
     // The offer is still open after its answer was given.
     Answer Again(Offer offer);
+    // A take whose video ended without the reward: that offer is declined
+    // from now on.
+    void NotPaid(Offer offer) { unpaid_[Index(offer)] = true; }
     // How many showings have been decided.
     int Seen(Offer offer) const { return seen_[Index(offer)]; }
 
@@ -27,6 +31,7 @@ class OfferChoice {
     static int Index(Offer offer) { return static_cast<int>(offer); }
 
     std::array<int, 3> seen_{};
+    std::array<bool, 3> unpaid_{};
     std::array<Answer, 3> last_{Answer::Decline, Answer::Decline, Answer::Decline};
 };
 

@@ -1,15 +1,13 @@
 #include "game/autopilot/WalkPilot.h"
 
-#include "engine/physics/CapsuleCollider.h"
-
-#include "engine/physics/SphereCollider.h"
-
 #include "engine/input/FloatingJoystick.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ColliderBounds.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
@@ -127,7 +125,42 @@ std::pair<int, int> WorldCell(glm::vec2 p) {
             static_cast<int>(std::floor(p.y / WalkPilot::kCell))};
 }
 
+bool IsRound(const Collider& c) {
+    return dynamic_cast<const SphereCollider*>(&c) || dynamic_cast<const CapsuleCollider*>(&c);
+}
+
+const CharacterMover* MoverOf(const SceneObject& character) {
+    const CharacterControl* cc = character.GetComponent<CharacterControl>();
+    return cc && cc->_controller ? cc->_controller : character.GetComponent<CharacterMover>();
+}
+
 }  // namespace
+
+float WalkPilot::FootprintRadius(const SceneObject& character) {
+    const CharacterMover* mover = MoverOf(character);
+    if (!mover) return 0.5f;
+    const ColliderBounds b = ColliderBounds::Of(*mover);
+    return (b.max.x - b.min.x) * 0.5f + mover->skinWidth;
+}
+
+bool WalkPilot::Touching(const SceneObject& character, const SceneObject& zone, float slack) {
+    const glm::vec2 at = Ground(character.GetTransform().Position());
+    const float reach = FootprintRadius(character) + slack;
+    for (const Collider* c : ZoneTriggers(zone)) {
+        const ColliderBounds b = ColliderBounds::Of(*c);
+        const glm::vec2 lo = Ground(b.min);
+        const glm::vec2 hi = Ground(b.max);
+        float gap = 0.0f;
+        if (IsRound(*c)) {
+            gap = glm::length(at - (lo + hi) * 0.5f) - (hi.x - lo.x) * 0.5f;
+        } else {
+            const glm::vec2 outside = glm::max(glm::max(lo - at, at - hi), glm::vec2(0.0f));
+            gap = glm::length(outside);
+        }
+        if (gap <= reach) return true;
+    }
+    return false;
+}
 
 bool WalkPilot::Begin(Scene& scene, const std::string& zone) {
     scene_ = &scene;
@@ -141,6 +174,7 @@ bool WalkPilot::Begin(Scene& scene, const std::string& zone) {
     learned_.clear();
     idleFrames_ = 0;
     inputWasOff_ = false;
+    inputWasOn_ = false;
     reason_.clear();
     zone_ = nullptr;
 
@@ -195,7 +229,7 @@ std::vector<WalkPilot::Rect> WalkPilot::ZoneRects() const {
         // A round volume's box has corners outside it: the character standing
         // there would be "arrived" without being in the zone. Take the square
         // inscribed in its circle instead.
-        if (dynamic_cast<const SphereCollider*>(c) || dynamic_cast<const CapsuleCollider*>(c)) {
+        if (IsRound(*c)) {
             const glm::vec2 centre = (r.min + r.max) * 0.5f;
             const glm::vec2 half = (r.max - r.min) * 0.5f * 0.7071f;
             r = {centre - half, centre + half};
@@ -227,15 +261,11 @@ void WalkPilot::Plan(glm::vec2 from) {
     next_ = 0;
 
     // The character's footprint and height band.
-    float radius = 0.5f;
+    const float radius = FootprintRadius(*character_);
     float feet = character_->GetTransform().Position().y;
     float head = feet + 2.0f;
-    const CharacterControl* cc = character_->GetComponent<CharacterControl>();
-    const CharacterMover* mover =
-        cc && cc->_controller ? cc->_controller : character_->GetComponent<CharacterMover>();
-    if (mover) {
+    if (const CharacterMover* mover = MoverOf(*character_)) {
         const ColliderBounds b = ColliderBounds::Of(*mover);
-        radius = (b.max.x - b.min.x) * 0.5f + mover->skinWidth;
         feet = b.min.y;
         head = b.max.y;
     }
@@ -437,6 +467,13 @@ WalkPilot::State WalkPilot::Step(float dt) {
     const CharacterControl* cc = character_->GetComponent<CharacterControl>();
     const bool frozen = cc && cc->disableInput;
     inputWasOff_ = inputWasOff_ || frozen;
+    // A zone that stops the character as it touches its rim (a money bag
+    // opening its offer) has been reached: it answered.
+    if (frozen && inputWasOn_ && Touching(*character_, *zone_, kTouchSlack)) {
+        Stop();
+        return State::Arrived;
+    }
+    inputWasOn_ = inputWasOn_ || !frozen;
 
     // No headway: the spot ahead is blocked in a way the boxes did not show.
     if (elapsed_ - checkTime_ >= kHeadwayWindow) {

@@ -21,14 +21,18 @@ class ScriptedInput;
 // blocked by the colliders' boxes within the character's height, widened by
 // its radius), steers along it in the camera-relative axes the character
 // walks by, and lifts the finger once the character stands in the zone, so
-// that the zone's actions can start. When the character makes no headway it
-// marks the spot ahead as blocked and plans again.
+// that the zone's actions can start. A zone that stops the character at its
+// rim (its input goes off as it touches the volume) counts as reached too.
+// When the character makes no headway it marks the spot ahead as blocked and
+// plans again.
 class WalkPilot {
   public:
     enum class State { Walking, Arrived, Failed };
 
     // Grid cells, in metres.
     static constexpr float kCell = 0.5f;
+    // How near the rim counts as touching a zone that stopped the character.
+    static constexpr float kTouchSlack = 0.15f;
 
     explicit WalkPilot(ScriptedInput& input, float timeLimit = 60.0f)
         : input_(input), timeLimit_(timeLimit) {}
@@ -41,6 +45,14 @@ class WalkPilot {
     State Step(float dt);
     // Lifts the finger.
     void Stop();
+
+    // Whether the character's footprint overlaps the trigger volume of
+    // `zone` (or of its nearest descendants that have one), give or take
+    // `slack` metres: where the zone can see it, not just the inner square
+    // a walk aims for.
+    static bool Touching(const SceneObject& character, const SceneObject& zone, float slack);
+    // How far the character's capsule reaches from its centre on the ground.
+    static float FootprintRadius(const SceneObject& character);
 
     const std::string& Reason() const { return reason_; }
     // The planned way points, for tests and diagnostics; empty when no path was found.
@@ -81,6 +93,7 @@ class WalkPilot {
     float checkTime_ = 0.0f;
     int idleFrames_ = 0;
     bool inputWasOff_ = false;
+    bool inputWasOn_ = false;
     std::string reason_;
 };
 

@@ -87,5 +87,35 @@ TEST_F(GamePilotTest, PressesEachAnswerOnce) {
     EXPECT_FALSE(input.IsHeld()) << "the finger stays down after the press";
 }
 
+// The park after a money bag's video did not pay (or after a restart): the
+// character stands in the bag, whose offer opens only on the way in, and the
+// desk is the one other place to go.
+class GamePilotInBagTest : public WalkFixture {
+  protected:
+    GamePilotInBagTest() {
+        store.SetInt("tutorial", 1);
+        LoadPark(std::string(kHud) + R"(,
+  {"name": "MoneyBag1", "position": [0, 0, 0],
+   "components": [{"type": "SphereCollider", "isTrigger": true, "radius": 1.2, "center": [0, 0.8, 0]}]},
+  {"name": "DeskMoneyPile", "position": [0, 0, -8],
+   "components": [{"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]}]})");
+        // The character has been in the bag since before the pilot starts.
+        Frames(2);
+    }
+    GamePilot pilot{input};
+};
+
+TEST_F(GamePilotInBagTest, StepsOutOfTheBagAndWalksBackInSoThatItsOfferOpens) {
+    ZoneFreezer& freezer = FreezeAt("MoneyBag1");
+    bool leftIt = false;
+    for (int f = 0; f < 40 * 60 && freezer.entered == 0; ++f) {
+        pilot.Step(scene(), 1.0f / 60.0f);
+        Frames(1);
+        leftIt = leftIt || glm::length(glm::vec2(Position().x, Position().z)) > 3.0f;
+    }
+    EXPECT_TRUE(leftIt) << "the pilot stayed in the bag";
+    EXPECT_EQ(freezer.entered, 1) << "the pilot never walked back into the bag";
+}
+
 }  // namespace
 }  // namespace pp::test
