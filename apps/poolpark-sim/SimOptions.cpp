@@ -25,6 +25,8 @@ const char* const kSimUsage =
     "                            snapshot        print the game state as one JSON line\n"
     "                            quit            end the run here\n"
     "  --autoplay              the autopilot plays the whole game (not with --script)\n"
+    "  --player STYLE          how it plays: perfect (default), fast, typical, slow, or\n"
+    "                          reaction=S,detours=P,offers=P,upgrades=P (P a chance 0..1)\n"
     "  --until CONDITION       stop when it holds: tutorial-done, pool-unlocked:N, pool-clean:N,\n"
     "                          all-clean (every pool clean, back in the park) (N = 0..3);\n"
     "                          checked after every frame\n"
@@ -72,9 +74,9 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
             o.autoplay = true;
             continue;
         }
-        static const char* kWithValue[] = {"--data-dir", "--seconds", "--seed", "--remote-config",
-                                           "--events",   "--ads",     "--set",  "--start-time",
-                                           "--assets",   "--script",  "--until"};
+        static const char* kWithValue[] = {"--data-dir", "--seconds", "--seed",  "--remote-config",
+                                           "--events",   "--ads",     "--set",   "--start-time",
+                                           "--assets",   "--script",  "--until", "--player"};
         bool known = false;
         for (const char* k : kWithValue) known = known || a == k;
         if (!known) return fail("unknown option " + a);
@@ -103,6 +105,12 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
             if (ec != std::errc() || end != v->data() + v->size())
                 return fail("--seed " + *v + ": expected a whole number");
             o.seed = s;
+        } else if (a == "--player") {
+            std::string why;
+            auto style = PilotStyle::Parse(*v, why);
+            if (!style) return fail("--player " + *v + ": " + why);
+            o.player = *style;
+            o.playerGiven = true;
         } else if (a == "--remote-config") {
             o.remoteConfig = *v;
         } else if (a == "--events") {
@@ -127,6 +135,7 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
     }
     if (o.dataDir.empty()) return fail("--data-dir is required");
     if (o.autoplay && !o.script.empty()) return fail("--autoplay and --script cannot be combined");
+    if (o.playerGiven && !o.autoplay) return fail("--player needs --autoplay");
     return o;
 }
 

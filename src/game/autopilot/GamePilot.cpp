@@ -20,6 +20,7 @@
 #include "game/ui/VaccumUpgradeUI.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace pp {
@@ -37,6 +38,10 @@ constexpr float kOfferAnswerSeconds = 1.5f;
 // How long the home button may stay away after a run before the log hears of it.
 constexpr float kLeaveSeconds = 20.0f;
 constexpr float kBanSeconds = 20.0f;
+// A detour is a few metres aside and never longer than this.
+constexpr float kDetourSeconds = 6.0f;
+constexpr float kDetourMin = 3.0f;
+constexpr float kDetourMax = 7.0f;
 // No errand, walk and stay included, takes longer than this.
 constexpr float kErrandSeconds = 90.0f;
 // A rewarded video is watched to its end, but never waited on longer than this.
@@ -82,7 +87,49 @@ int NextLockedPool() {
 
 }  // namespace
 
-GamePilot::GamePilot(ScriptedInput& input) : input_(input), walk_(input, kWalkSeconds) {}
+GamePilot::GamePilot(ScriptedInput& input, const PilotStyle& style, uint64_t seed)
+    : input_(input),
+      style_(style),
+      random_(seed ^ 0x9e3779b97f4a7c15ULL),
+      detourWalk_(input, kDetourSeconds),
+      walk_(input, kWalkSeconds) {
+    if (style_.offers >= 0.0f) offers_.UseChance(style_.offers, seed);
+}
+
+const char* GamePilot::SpendName(Spend s) {
+    switch (s) {
+        case Spend::Walk:
+            return "walk";
+        case Spend::Clean:
+            return "clean";
+        case Spend::WaitForMoney:
+            return "wait_for_money";
+        case Spend::Errands:
+            return "errands";
+        case Spend::Shop:
+            return "shop";
+        case Spend::React:
+            return "react";
+        case Spend::Ads:
+            return "ads";
+        case Spend::Other:
+            return "other";
+    }
+    return "other";
+}
+
+double GamePilot::Draw() {
+    return static_cast<double>(random_() >> 11) * 0x1.0p-53;
+}
+
+float GamePilot::Pause() {
+    return style_.reaction * static_cast<float>(0.5 + Draw());
+}
+
+bool GamePilot::TriesVideos() {
+    if (!rowVideosPay_) return false;
+    return style_.offers < 0.0f || Chance(style_.offers);
+}
 GamePilot::~GamePilot() = default;
 
 void GamePilot::SetActivity(const std::string& what) {
@@ -141,6 +188,17 @@ void GamePilot::Leave() {
 }
 
 void GamePilot::Step(Scene& scene, float dt) {
+    if (stats_.coins.empty() || time_ + dt >= stats_.coins.back().first + kCoinSampleSeconds - 1e-4) {
+        const double at = stats_.coins.empty() ? 0.0 : stats_.coins.back().first + kCoinSampleSeconds;
+        stats_.coins.emplace_back(at, GamePreferences::GetGameCoins());
+    }
+    StepInner(scene, dt);
+    const VantroAdsManager* ads = VantroAdsManager::Instance;
+    const Spend spent = ads && (ads->isShowingRV || ads->isShowingInterstetial) ? Spend::Ads : spending_;
+    stats_.seconds[static_cast<size_t>(spent)] += dt;
+}
+
+void GamePilot::StepInner(Scene& scene, float dt) {
     time_ += dt;
     if (releaseNext_) {
         input_.Release();
@@ -153,6 +211,7 @@ void GamePilot::Step(Scene& scene, float dt) {
         if (time_ - videoSince_ < kVideoSeconds) {
             input_.SetStick({0.0f, 0.0f});
             SetActivity("watch a video");
+            spending_ = Spend::Ads;
             return;
         }
     } else {
@@ -175,6 +234,16 @@ void GamePilot::Step(Scene& scene, float dt) {
 bool GamePilot::HandleOffer(Scene& scene, OfferChoice::Offer offer, const std::string& take,
                             const std::string& take2, const std::string& decline) {
     if (!VisibleButton::Shown(scene, decline)) return false;
+    spending_ = Spend::Shop;
+    if (openOffer_ != offer && style_.reaction > 0.0f) {
+        // A person reads the offer before answering it.
+        if (answerAt_ < 0.0f) answerAt_ = time_ + Pause();
+        if (time_ < answerAt_) {
+            input_.SetStick({0.0f, 0.0f});
+            return true;
+        }
+    }
+    answerAt_ = -1.0f;
     OfferChoice::Answer answer;
     if (openOffer_ == offer) {
         // Still open after the answer: the take did not go through.
@@ -191,6 +260,7 @@ bool GamePilot::HandleOffer(Scene& scene, OfferChoice::Offer offer, const std::s
     answeredAt_ = time_;
     if (answer == OfferChoice::Answer::Take &&
         (Press(scene, take) || (!take2.empty() && Press(scene, take2)))) {
+        ++stats_.offersTaken;
         if (offer == OfferChoice::Offer::MoneyBag) {
             // Its panel closes at once; the coins tell whether the video paid.
             bagTakenAt_ = time_;
@@ -201,6 +271,8 @@ bool GamePilot::HandleOffer(Scene& scene, OfferChoice::Offer offer, const std::s
     if (!Press(scene, decline)) {
         // Shown but not pressable this frame (covered, or mid-animation).
         openOffer_.reset();
+    } else {
+        ++stats_.offersDeclined;
     }
     return true;
 }
@@ -221,10 +293,12 @@ bool GamePilot::HandleOffers(Scene& scene) {
         HandleOffer(scene, Offer::MaxLength, "MaxLengthButton", "", "CloseMaxLengthButton"))
         return true;
     openOffer_.reset();
+    answerAt_ = -1.0f;
     return false;
 }
 
 void GamePilot::StepCleaning(Scene& scene, float dt) {
+    spending_ = Spend::Clean;
     if (goal_) EndGoal("", 0.0f);
     const GameManager* gm = GameManager::instance;
     if (!clean_) {
@@ -353,8 +427,11 @@ std::optional<GamePilot::Goal> GamePilot::ChooseGoal(Scene& scene) {
         GamePreferences::GetPlayerCapacityLevel() < kPlayerUpgradeLevels &&
         coins >= static_cast<int>(GamePreferences::GetPlayerCapacityPriceGrowth()) + reserve;
     if ((speedDue || capacityDue) && time_ - lastPlayerUpgrades_ > kPlayerUpgradeEvery &&
-        !Banned("PlayerUpgrades"))
-        return Goal{Errand::PlayerUpgrades, "PlayerUpgrades"};
+        !Banned("PlayerUpgrades")) {
+        if (Chance(style_.upgrades)) return Goal{Errand::PlayerUpgrades, "PlayerUpgrades"};
+        // Saving instead: not thought of again for a while.
+        lastPlayerUpgrades_ = time_;
+    }
     // Nothing to do: wait by the desk, where the customers pay.
     return Goal{Errand::Idle, "DeskMoneyPile"};
 }
@@ -414,7 +491,7 @@ bool GamePilot::HandlePumpPanel(Scene& scene) {
         if (coins >= static_cast<int>(SaveManager::GetMagnetLevelPrice(pool)) &&
             tryPress("PowerUpgradeButton", power))
             return true;
-        if (rowVideosPay_ && tryPress("PowerAdsButton", power)) {
+        if (TriesVideos() && tryPress("PowerAdsButton", power)) {
             lastVideoTry_ = time_;
             rowVideo_ = RowVideo{pool, true, power};
             return true;
@@ -426,18 +503,18 @@ bool GamePilot::HandlePumpPanel(Scene& scene) {
         return true;
     }
     const int length = SaveManager::GetRobotLevel(pool);
-    if (coins >= static_cast<int>(SaveManager::GetRobotLevelPrice(pool)) &&
+    if (goal_->buy && coins >= static_cast<int>(SaveManager::GetRobotLevelPrice(pool)) &&
         tryPress("LengthUpgradeButton", length))
         return true;
     // A longer arm reaches more dirt, and so more money: a video pays for one
     // level a visit when the coins do not.
-    if (rowVideosPay_ && !panelTried_.count("LengthAdsButton") && tryPress("LengthAdsButton", length)) {
+    if (!panelTried_.count("LengthAdsButton") && TriesVideos() && tryPress("LengthAdsButton", length)) {
         lastVideoTry_ = time_;
         rowVideo_ = RowVideo{pool, false, length};
         return true;
     }
     // Pool 1's power level is not needed but is bought when it is cheap.
-    if (power < kPowerNeeded[pool] + 1 && pool == 1 &&
+    if (goal_->buy && power < kPowerNeeded[pool] + 1 && pool == 1 &&
         coins >= 2 * static_cast<int>(SaveManager::GetMagnetLevelPrice(pool)) &&
         tryPress("PowerUpgradeButton", power))
         return true;
@@ -476,6 +553,7 @@ bool GamePilot::HandlePlayerPanel(Scene& scene) {
 
 void GamePilot::StepPark(Scene& scene, float dt) {
     CharacterControl* cc = CharacterControl::Instance;
+    spending_ = Spend::Other;
     if (!cc) {
         SetActivity("wait for the park");
         return;
@@ -493,27 +571,57 @@ void GamePilot::StepPark(Scene& scene, float dt) {
         EndGoal("took longer than " + std::to_string(static_cast<int>(kErrandSeconds)) + " s", kBanSeconds);
         return;
     }
+    spending_ = Spend::Shop;
     if (HandlePumpPanel(scene) || HandlePlayerPanel(scene)) return;
 
     if (goal_ && goal_->arrived && ErrandDone(scene, *goal_)) EndGoal("", 0.0f);
     if (!goal_) {
+        if (style_.reaction > 0.0f) {
+            // A moment to think of the next thing to do.
+            if (thinkUntil_ < 0.0f) thinkUntil_ = time_ + Pause();
+            if (time_ < thinkUntil_) {
+                input_.SetStick({0.0f, 0.0f});
+                spending_ = Spend::React;
+                return;
+            }
+            thinkUntil_ = -1.0f;
+        }
         auto g = ChooseGoal(scene);
         if (!g) {
             input_.SetStick({0.0f, 0.0f});
+            spending_ = Spend::Other;
             SetActivity("wait for the tutorial");
             return;
         }
-        if (!walk_.Begin(scene, g->zone)) {
-            banned_[g->zone] = time_ + kBanSeconds;
-            Log::Info("autopilot: cannot go to " + g->zone + ": " + walk_.Reason());
-            return;
-        }
         g->since = time_;
+        g->buy = Chance(style_.upgrades);
+        // The tutorial's arrows are followed straight.
+        g->detour = GamePreferences::GetTutorial() > 0 && Chance(style_.detours);
         goal_ = g;
         panelTried_.clear();
+        if (goal_->detour) {
+            const double angle = Draw() * 6.283185307179586;
+            const float distance = kDetourMin + static_cast<float>(Draw()) * (kDetourMax - kDetourMin);
+            const glm::vec3 at = cc->GetTransform().Position();
+            const glm::vec2 spot{at.x + distance * static_cast<float>(std::cos(angle)),
+                                 at.z + distance * static_cast<float>(std::sin(angle))};
+            goal_->detour = detourWalk_.BeginAt(scene, spot, "a detour");
+            goal_->detourUntil = time_ + kDetourSeconds;
+        }
+        if (!goal_->detour && !StartWalk(scene)) return;
     }
     if (goal_->arrived) {
         input_.SetStick({0.0f, 0.0f});
+        spending_ = goal_->errand == Errand::Idle ? Spend::WaitForMoney : Spend::Errands;
+        return;
+    }
+    spending_ = Spend::Walk;
+    if (goal_->detour) {
+        SetActivity("wander off on the way to " + goal_->zone);
+        if (detourWalk_.Step(dt) == WalkPilot::State::Walking && time_ < goal_->detourUntil) return;
+        detourWalk_.Stop();
+        goal_->detour = false;
+        StartWalk(scene);
         return;
     }
     SetActivity("goto " + goal_->zone);
@@ -528,6 +636,14 @@ void GamePilot::StepPark(Scene& scene, float dt) {
             EndGoal(walk_.Reason(), kBanSeconds);
             return;
     }
+}
+
+bool GamePilot::StartWalk(Scene& scene) {
+    if (walk_.Begin(scene, goal_->zone)) return true;
+    banned_[goal_->zone] = time_ + kBanSeconds;
+    Log::Info("autopilot: cannot go to " + goal_->zone + ": " + walk_.Reason());
+    goal_.reset();
+    return false;
 }
 
 }  // namespace pp

@@ -2,11 +2,18 @@
 
 namespace pp {
 
+void OfferChoice::UseChance(float take, uint64_t seed) {
+    chance_ = take;
+    random_.seed(seed ^ 0x5851f42d4c957f2dULL);
+}
+
 OfferChoice::Answer OfferChoice::Decide(Offer offer) {
     const int n = seen_[Index(offer)]++;
     Answer answer = Answer::Decline;
     if (unpaid_[Index(offer)])
         answer = Answer::Decline;
+    else if (chance_ >= 0.0f)
+        answer = static_cast<double>(random_() >> 11) * 0x1.0p-53 < chance_ ? Answer::Take : Answer::Decline;
     else if (offer == Offer::MoneyBag)
         answer = n == 0 ? Answer::Take : Answer::Decline;
     else

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <random>
 
 namespace pp {
 
@@ -17,6 +19,9 @@ class OfferChoice {
     enum class Offer { MoneyBag, RVItem, MaxLength };
     enum class Answer { Take, Decline };
 
+    // From now on each showing is taken with this chance (drawn from numbers
+    // seeded with `seed`) instead of the fixed pattern.
+    void UseChance(float take, uint64_t seed);
     // A new showing of the offer: decides and remembers the answer.
     Answer Decide(Offer offer);
     // The offer is still open after its answer was given.
@@ -32,6 +37,8 @@ class OfferChoice {
 
     std::array<int, 3> seen_{};
     std::array<bool, 3> unpaid_{};
+    float chance_ = -1.0f;
+    std::mt19937_64 random_;
     std::array<Answer, 3> last_{Answer::Decline, Answer::Decline, Answer::Decline};
 };
 

@@ -162,7 +162,7 @@ bool WalkPilot::Touching(const SceneObject& character, const SceneObject& zone, 
     return false;
 }
 
-bool WalkPilot::Begin(Scene& scene, const std::string& zone) {
+bool WalkPilot::Start(Scene& scene, const std::string& zone) {
     scene_ = &scene;
     zoneName_ = zone;
     elapsed_ = 0.0f;
@@ -177,6 +177,8 @@ bool WalkPilot::Begin(Scene& scene, const std::string& zone) {
     inputWasOn_ = false;
     reason_.clear();
     zone_ = nullptr;
+    spot_ = false;
+    character_ = nullptr;
 
     CharacterControl* cc = CharacterControl::Instance;
     if (!cc || !cc->HasObject() || !cc->Object().IsLive()) {
@@ -185,6 +187,11 @@ bool WalkPilot::Begin(Scene& scene, const std::string& zone) {
     }
     character_ = &cc->Object();
     characterAlive_ = character_->LifeToken();
+    return true;
+}
+
+bool WalkPilot::Begin(Scene& scene, const std::string& zone) {
+    if (!Start(scene, zone)) return false;
     const glm::vec2 at = Ground(character_->GetTransform().Position());
 
     bool named = false;
@@ -217,6 +224,15 @@ bool WalkPilot::Begin(Scene& scene, const std::string& zone) {
     rects_ = ZoneRects();
     checkPosition_ = at;
     checkTime_ = 0.0f;
+    return true;
+}
+
+bool WalkPilot::BeginAt(Scene& scene, glm::vec2 spot, const std::string& name) {
+    if (!Start(scene, name)) return false;
+    spot_ = true;
+    checkPosition_ = Ground(character_->GetTransform().Position());
+    checkTime_ = 0.0f;
+    rects_ = {Rect{spot - glm::vec2(kSpotHalf), spot + glm::vec2(kSpotHalf)}};
     return true;
 }
 
@@ -430,7 +446,7 @@ void WalkPilot::Steer(glm::vec2 direction, float magnitude) {
 }
 
 WalkPilot::State WalkPilot::Step(float dt) {
-    if (!scene_ || !zone_) {
+    if (!scene_ || (!zone_ && !spot_)) {
         if (reason_.empty()) reason_ = "no walk was started";
         return State::Failed;
     }
@@ -438,12 +454,12 @@ WalkPilot::State WalkPilot::Step(float dt) {
         reason_ = "the character is gone";
         return State::Failed;
     }
-    if (zoneAlive_.expired() || !zone_->IsLive() || !zone_->ActiveInHierarchy()) {
+    if (!spot_ && (zoneAlive_.expired() || !zone_->IsLive() || !zone_->ActiveInHierarchy())) {
         Stop();
         reason_ = zoneName_ + " is gone";
         return State::Failed;
     }
-    rects_ = ZoneRects();
+    if (!spot_) rects_ = ZoneRects();
     if (rects_.empty()) {
         Stop();
         reason_ = zoneName_ + " has no trigger zone any more";
@@ -469,7 +485,7 @@ WalkPilot::State WalkPilot::Step(float dt) {
     inputWasOff_ = inputWasOff_ || frozen;
     // A zone that stops the character as it touches its rim (a money bag
     // opening its offer) has been reached: it answered.
-    if (frozen && inputWasOn_ && Touching(*character_, *zone_, kTouchSlack)) {
+    if (frozen && inputWasOn_ && zone_ && Touching(*character_, *zone_, kTouchSlack)) {
         Stop();
         return State::Arrived;
     }

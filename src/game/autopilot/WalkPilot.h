@@ -33,6 +33,7 @@ class WalkPilot {
     static constexpr float kCell = 0.5f;
     // How near the rim counts as touching a zone that stopped the character.
     static constexpr float kTouchSlack = 0.15f;
+    static constexpr float kSpotHalf = 0.75f;
 
     explicit WalkPilot(ScriptedInput& input, float timeLimit = 60.0f)
         : input_(input), timeLimit_(timeLimit) {}
@@ -41,6 +42,9 @@ class WalkPilot {
     // colliders, or those of its nearest descendants that have some). False,
     // with Reason(), when there is no character or no such zone.
     bool Begin(Scene& scene, const std::string& zone);
+    // Starts a walk to a spot on the ground (a square of 2 x kSpotHalf
+    // around it); `name` stands for it in Reason(). False without a character.
+    bool BeginAt(Scene& scene, glm::vec2 spot, const std::string& name);
     // Decides this frame's input; call before the frame reads its input.
     State Step(float dt);
     // Lifts the finger.
@@ -65,6 +69,8 @@ class WalkPilot {
         glm::vec2 max;
     };
 
+    // Forgets the last walk and finds the character.
+    bool Start(Scene& scene, const std::string& zone);
     std::vector<Rect> ZoneRects() const;
     bool Inside(glm::vec2 p, float margin) const;
     void Plan(glm::vec2 from);
@@ -75,6 +81,7 @@ class WalkPilot {
     Scene* scene_ = nullptr;
     std::string zoneName_;
     SceneObject* zone_ = nullptr;
+    bool spot_ = false;
     std::weak_ptr<bool> zoneAlive_;
     SceneObject* character_ = nullptr;
     std::weak_ptr<bool> characterAlive_;

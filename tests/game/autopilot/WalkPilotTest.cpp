@@ -108,6 +108,15 @@ TEST_F(WalkPilotTest, TouchingIsTheVolumesOwnShapeWidenedByTheFootprint) {
     EXPECT_FALSE(WalkPilot::Touching(body, square, 0.0f));
 }
 
+TEST_F(WalkPilotTest, WalksToASpotAroundAWall) {
+    LoadPark(kWallAndMachine);
+    WalkPilot pilot(input);
+    ASSERT_TRUE(pilot.BeginAt(scene(), {1.0f, 8.0f}, "a detour"));
+    ASSERT_EQ(Walk(pilot, 20.0f), WalkPilot::State::Arrived) << pilot.Reason();
+    EXPECT_LE(glm::length(glm::vec2(Position().x - 1.0f, Position().z - 8.0f)), WalkPilot::kSpotHalf * 1.5f);
+    EXPECT_FALSE(input.IsHeld());
+}
+
 TEST_F(WalkPilotTest, AZoneWalledInFailsAfterSixtySeconds) {
     LoadPark(R"(,
   {"name": "Pen", "position": [0, 1, 8], "children": [
