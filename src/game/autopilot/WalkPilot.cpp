@@ -13,6 +13,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/UIInput.h"
 #include "game/meta/CharacterControl.h"
+#include "game/ui/UIController.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -123,6 +124,13 @@ struct Grid {
 std::pair<int, int> WorldCell(glm::vec2 p) {
     return {static_cast<int>(std::floor(p.x / WalkPilot::kCell)),
             static_cast<int>(std::floor(p.y / WalkPilot::kCell))};
+}
+
+// The money bag's offer, which the bag opens as the character touches it.
+bool OfferOpen() {
+    const UIController* ui = UIController::Instance;
+    const SceneObject* panel = ui ? ui->moneyBagUI : nullptr;
+    return panel && panel->IsLive() && panel->ActiveInHierarchy();
 }
 
 bool IsRound(const Collider& c) {
@@ -483,9 +491,10 @@ WalkPilot::State WalkPilot::Step(float dt) {
     const CharacterControl* cc = character_->GetComponent<CharacterControl>();
     const bool frozen = cc && cc->disableInput;
     inputWasOff_ = inputWasOff_ || frozen;
-    // A zone that stops the character as it touches its rim (a money bag
-    // opening its offer) has been reached: it answered.
-    if (frozen && inputWasOn_ && zone_ && Touching(*character_, *zone_, kTouchSlack)) {
+    // A money bag stops the character as it touches its rim and opens its
+    // offer: the zone has answered, so it has been reached. (A tour that a
+    // zone starts also stops the character, but the walk goes on after it.)
+    if (frozen && inputWasOn_ && zone_ && OfferOpen() && Touching(*character_, *zone_, kTouchSlack)) {
         Stop();
         return State::Arrived;
     }

@@ -21,8 +21,8 @@ class ScriptedInput;
 // blocked by the colliders' boxes within the character's height, widened by
 // its radius), steers along it in the camera-relative axes the character
 // walks by, and lifts the finger once the character stands in the zone, so
-// that the zone's actions can start. A zone that stops the character at its
-// rim (its input goes off as it touches the volume) counts as reached too.
+// that the zone's actions can start. A money bag, which stops the character
+// at its rim and opens its offer, counts as reached once the offer shows.
 // When the character makes no headway it marks the spot ahead as blocked and
 // plans again.
 class WalkPilot {

@@ -42,17 +42,20 @@ class JoystickWalker : public Behaviour {
 };
 
 // Stops the character the moment it enters the named zone, as a money bag
-// does when it opens its offer; `entered` counts the entries.
+// does when it opens its offer (shown when set) or a zone that starts a
+// tour; `entered` counts the entries.
 class ZoneFreezer : public Behaviour {
   public:
     CharacterControl* character = nullptr;
     std::string zone;
+    SceneObject* offer = nullptr;
     int entered = 0;
 
     void OnTriggerEnter(Collider& other) override {
         if (other.Object().name != zone) return;
         ++entered;
         character->disableInput = true;
+        if (offer) offer->SetActive(true);
     }
 };
 

@@ -69,18 +69,41 @@ TEST_F(WalkPilotTest, ARoundZoneIsArrivedAtInsideItsCircleNotInTheCornersOfItsBo
     EXPECT_LT(glm::length(glm::vec2(at.x - 1.5f, at.z - 1.5f)), 1.6f) << "inside the sphere";
 }
 
-TEST_F(WalkPilotTest, AZoneThatStopsTheCharacterAtItsRimIsReached) {
-    // A money bag: its volume stops the character as soon as they touch,
-    // far from the middle a walk aims for.
-    LoadPark(R"(, {"name": "MoneyBag1", "position": [0, 0, 8],
-                  "components": [{"type": "SphereCollider", "isTrigger": true, "radius": 1.2, "center": [0, 0.8, 0]}]})");
+// A money bag 8 m ahead, and its offer panel.
+const char* kMoneyBag = R"(, {"name": "MoneyBag1", "position": [0, 0, 8],
+    "components": [{"type": "SphereCollider", "isTrigger": true, "radius": 1.2, "center": [0, 0.8, 0]}]},
+  {"name": "MoneyBagPanel", "active": false},
+  {"name": "UI", "components": [{"type": "UIController", "moneyBagUI": "/MoneyBagPanel"}]})";
+
+TEST_F(WalkPilotTest, AMoneyBagIsReachedWhenItStopsTheCharacterAtItsRimWithItsOffer) {
+    LoadPark(kMoneyBag);
     ZoneFreezer& freezer = FreezeAt("MoneyBag1");
+    freezer.offer = scene().Find("MoneyBagPanel");
     WalkPilot pilot(input);
     ASSERT_TRUE(pilot.Begin(scene(), "MoneyBag1")) << pilot.Reason();
     ASSERT_EQ(Walk(pilot, 10.0f), WalkPilot::State::Arrived) << pilot.Reason();
     EXPECT_EQ(freezer.entered, 1);
     EXPECT_GT(glm::length(glm::vec2(Position().x, Position().z - 8.0f)), 1.0f) << "stopped at the rim";
     EXPECT_FALSE(input.IsHeld());
+}
+
+TEST_F(WalkPilotTest, AZoneThatStopsTheCharacterForATourIsWalkedIntoAfterIt) {
+    LoadPark(kMoneyBag);
+    ZoneFreezer& freezer = FreezeAt("MoneyBag1");
+    WalkPilot pilot(input);
+    ASSERT_TRUE(pilot.Begin(scene(), "MoneyBag1")) << pilot.Reason();
+    int frozenFrames = 0;
+    WalkPilot::State s = WalkPilot::State::Walking;
+    for (int f = 0; f < 20 * 60 && s == WalkPilot::State::Walking; ++f) {
+        s = pilot.Step(1.0f / 60.0f);
+        // The tour ends after a second.
+        if (character->disableInput && ++frozenFrames > 60) character->disableInput = false;
+        Frames(1);
+    }
+    ASSERT_EQ(s, WalkPilot::State::Arrived) << pilot.Reason();
+    EXPECT_EQ(freezer.entered, 1);
+    EXPECT_GT(frozenFrames, 60) << "arrived while the tour held the character at the rim";
+    EXPECT_LT(glm::length(glm::vec2(Position().x, Position().z - 8.0f)), 0.9f) << "not inside the zone";
 }
 
 TEST_F(WalkPilotTest, TouchingIsTheVolumesOwnShapeWidenedByTheFootprint) {
