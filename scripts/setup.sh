@@ -12,6 +12,7 @@ PACKAGES=(
   fonts-league-spartan
   xvfb xauth libgl1-mesa-dri
   python3
+  python3-matplotlib
 )
 
 missing=()

@@ -7,6 +7,7 @@
 #include "game/autopilot/VisibleButton.h"
 #include "game/core/GameManager.h"
 #include "game/poolclean/PlayerController.h"
+#include "game/ui/UIController.h"
 
 #include <cmath>
 #include <ostream>
@@ -16,6 +17,7 @@ namespace pp {
 namespace {
 
 constexpr int kFps = 60;
+constexpr const char* kCloseRvItem = "CloseRVItemButton";
 
 std::string Describe(const ScriptCommand& c) {
     using Kind = ScriptCommand::Kind;
@@ -78,7 +80,7 @@ std::optional<ScriptRunner::Status> ScriptRunner::StepWalk(float dt) {
     return std::nullopt;
 }
 
-std::optional<ScriptRunner::Status> ScriptRunner::StepClean(float dt) {
+std::optional<ScriptRunner::Status> ScriptRunner::StepClean(Scene& scene, float dt) {
     cleanTime_ += dt;
     if (!RunInProgress() && cleanTime_ <= kCleanStartSeconds) {
         // Sitting down comes before the run: leave the finger up meanwhile.
@@ -90,6 +92,17 @@ std::optional<ScriptRunner::Status> ScriptRunner::StepClean(float dt) {
         clean_.reset();
         return Fail(commands_[index_],
                     "the pool is not clean after " + std::to_string(static_cast<int>(kCleanSeconds)) + " s");
+    }
+    // The rewarded item's panel stops the robot until it is answered; a
+    // player who only wants the pool clean closes it.
+    if (const UIController* ui = UIController::Instance;
+        ui && ui->RvItemUI && ui->RvItemUI->IsLive() && ui->RvItemUI->ActiveInHierarchy()) {
+        clean_->Stop();
+        if (!VisibleButton::Press(scene, input_, kCloseRvItem)) {
+            releaseFrame_ = frame_ + 1;
+            resumeFrame_ = frame_ + 2;
+        }
+        return Status::Running;
     }
     switch (clean_->Step(dt)) {
         case CleaningPilot::State::Working:
@@ -119,7 +132,7 @@ ScriptRunner::Status ScriptRunner::BeforeFrame(Scene& scene, float dt) {
         if (auto s = StepWalk(dt)) return *s;
     }
     if (clean_) {
-        if (auto s = StepClean(dt)) return *s;
+        if (auto s = StepClean(scene, dt)) return *s;
     }
     while (index_ < commands_.size()) {
         const ScriptCommand& c = commands_[index_];
@@ -160,7 +173,7 @@ ScriptRunner::Status ScriptRunner::BeforeFrame(Scene& scene, float dt) {
             case Kind::Clean:
                 clean_.emplace(input_);
                 cleanTime_ = 0.0f;
-                if (auto s = StepClean(dt)) return *s;
+                if (auto s = StepClean(scene, dt)) return *s;
                 break;
             case Kind::Snapshot:
                 out_ << GameSnapshot::Line(scene) << "\n" << std::flush;

@@ -44,7 +44,7 @@ class ScriptRunner {
   private:
     Status Fail(const ScriptCommand& c, const std::string& why);
     std::optional<Status> StepWalk(float dt);
-    std::optional<Status> StepClean(float dt);
+    std::optional<Status> StepClean(Scene& scene, float dt);
 
     std::vector<ScriptCommand> commands_;
     ScriptedInput& input_;

@@ -27,6 +27,8 @@ const char* const kSimUsage =
     "                            snapshot        print the game state as one JSON line\n"
     "                            quit            end the run here\n"
     "  --autoplay              the autopilot plays the whole game (not with --script)\n"
+    "  --player STYLE          how it plays: perfect (default), fast, typical, slow, or\n"
+    "                          reaction=S,detours=P,offers=P,upgrades=P (P a chance 0..1)\n"
     "  --until CONDITION       stop when it holds: tutorial-done, pool-unlocked:N, pool-clean:N,\n"
     "                          all-clean (every pool clean, back in the park) (N = 0..3);\n"
     "                          checked after every frame\n"
@@ -110,6 +112,12 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& comman
             if (ec != std::errc() || end != v->data() + v->size())
                 return fail("--seed " + *v + ": expected a whole number");
             o.seed = s;
+        } else if (a == "--player") {
+            std::string why;
+            auto style = PilotStyle::Parse(*v, why);
+            if (!style) return fail("--player " + *v + ": " + why);
+            o.player = *style;
+            o.playerGiven = true;
         } else if (a == "--remote-config") {
             o.remoteConfig = *v;
         } else if (a == "--events") {
@@ -134,6 +142,7 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& comman
     }
     if (o.dataDir.empty()) return fail("--data-dir is required");
     if (o.autoplay && !o.script.empty()) return fail("--autoplay and --script cannot be combined");
+    if (o.playerGiven && !o.autoplay) return fail("--player needs --autoplay");
     return o;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/services/Clock.h"
 #include "engine/services/ScriptedAdService.h"
+#include "game/autopilot/PilotStyle.h"
 
 #include <filesystem>
 #include <optional>
@@ -20,6 +21,9 @@ struct SimOptions {
     std::filesystem::path script;
     // The autopilot plays instead of a script.
     bool autoplay = false;
+    // How the autopilot plays (--player); the perfect player by default.
+    PilotStyle player;
+    bool playerGiven = false;
     // The --until text, checked by ParseSimOptions; empty: none.
     std::string until;
     uint64_t seed = 0;

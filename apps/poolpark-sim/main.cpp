@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +37,24 @@ constexpr int kFps = 60;
 constexpr int kScriptFailed = 4;
 // --seconds ran out before --until held or the script ended.
 constexpr int kOutOfTime = 3;
+
+// Where the autopilot's time went, its answers to offers and its coins
+// over time, for balance reports.
+nlohmann::ordered_json PilotReport(const pp::GamePilot& pilot) {
+    using pp::GamePilot;
+    const GamePilot::Stats& s = pilot.GetStats();
+    nlohmann::ordered_json seconds;
+    for (int i = 0; i < GamePilot::kSpends; ++i)
+        seconds[GamePilot::SpendName(static_cast<GamePilot::Spend>(i))] =
+            std::round(s.seconds[static_cast<size_t>(i)] * 1000.0) / 1000.0;
+    nlohmann::ordered_json coins = nlohmann::ordered_json::array();
+    for (const auto& [t, c] : s.coins) coins.push_back({std::round(t * 1000.0) / 1000.0, c});
+    return {{"seconds", seconds},
+            {"offers_taken", s.offersTaken},
+            {"offers_declined", s.offersDeclined},
+            {"coins_every", GamePilot::kCoinSampleSeconds},
+            {"coins", coins}};
+}
 
 }  // namespace
 
@@ -108,7 +127,7 @@ int main(int argc, char** argv) {
         const long frames = limited ? std::lround(options->seconds * kFps) : std::numeric_limits<long>::max();
         if (limited) frameMicros.reserve(static_cast<size_t>(frames));
         std::optional<GamePilot> pilot;
-        if (options->autoplay) pilot.emplace(scripted);
+        if (options->autoplay) pilot.emplace(scripted, options->player, options->seed);
         bool scriptDone = !runner;
         bool reached = until && until->Holds();
         for (long f = 0; !reached && !g_stop; ++f) {
@@ -156,6 +175,7 @@ int main(int argc, char** argv) {
             r["frames"] = frameMicros.size();
             r["frame_us"] = {
                 {"median", pick(0.5)}, {"p99", pick(0.99)}, {"max", sorted.empty() ? 0.0 : sorted.back()}};
+            if (pilot) r["pilot"] = PilotReport(*pilot);
             std::cout << r.dump() << "\n";
         }
     } catch (const StartupError& e) {

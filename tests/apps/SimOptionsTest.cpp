@@ -40,7 +40,13 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{{"--script", "s.txt", "--data-dir", "d", "--autoplay"},
                                  false,
                                  "--autoplay and --script cannot be combined"},
-                      OptionCase{{"--autoplay"}, false, "--data-dir is required"}));
+                      OptionCase{{"--autoplay"}, false, "--data-dir is required"},
+                      OptionCase{{"--data-dir", "d", "--autoplay", "--player", "slow"}, true, ""},
+                      OptionCase{{"--data-dir", "d", "--player", "slow"}, false, "--player needs --autoplay"},
+                      OptionCase{{"--data-dir", "d", "--autoplay", "--player", "lazy"},
+                                 false,
+                                 "--player lazy: expected perfect, fast, typical, slow or KEY=VALUE pairs "
+                                 "(reaction, detours, offers, upgrades)"}));
 
 }  // namespace
 }  // namespace pp::test

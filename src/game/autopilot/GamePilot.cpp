@@ -20,6 +20,7 @@
 #include "game/ui/VaccumUpgradeUI.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace pp {
@@ -37,6 +38,10 @@ constexpr float kOfferAnswerSeconds = 1.5f;
 // How long the home button may stay away after a run before the log hears of it.
 constexpr float kLeaveSeconds = 20.0f;
 constexpr float kBanSeconds = 20.0f;
+// A detour is a few metres aside and never longer than this.
+constexpr float kDetourSeconds = 6.0f;
+constexpr float kDetourMin = 3.0f;
+constexpr float kDetourMax = 7.0f;
 // No errand, walk and stay included, takes longer than this.
 constexpr float kErrandSeconds = 90.0f;
 // A rewarded video is watched to its end, but never waited on longer than this.
@@ -82,7 +87,49 @@ int NextLockedPool() {
 
 }  // namespace
 
-GamePilot::GamePilot(ScriptedInput& input) : input_(input), walk_(input, kWalkSeconds) {}
+GamePilot::GamePilot(ScriptedInput& input, const PilotStyle& style, uint64_t seed)
+    : input_(input),
+      style_(style),
+      random_(seed ^ 0x9e3779b97f4a7c15ULL),
+      detourWalk_(input, kDetourSeconds),
+      walk_(input, kWalkSeconds) {
+    if (style_.offers >= 0.0f) offers_.UseChance(style_.offers, seed);
+}
+
+const char* GamePilot::SpendName(Spend s) {
+    switch (s) {
+        case Spend::Walk:
+            return "walk";
+        case Spend::Clean:
+            return "clean";
+        case Spend::WaitForMoney:
+            return "wait_for_money";
+        case Spend::Errands:
+            return "errands";
+        case Spend::Shop:
+            return "shop";
+        case Spend::React:
+            return "react";
+        case Spend::Ads:
+            return "ads";
+        case Spend::Other:
+            return "other";
+    }
+    return "other";
+}
+
+double GamePilot::Draw() {
+    return static_cast<double>(random_() >> 11) * 0x1.0p-53;
+}
+
+float GamePilot::Pause() {
+    return style_.reaction * static_cast<float>(0.5 + Draw());
+}
+
+bool GamePilot::TriesVideos() {
+    if (!rowVideosPay_) return false;
+    return style_.offers < 0.0f || Chance(style_.offers);
+}
 GamePilot::~GamePilot() = default;
 
 void GamePilot::SetActivity(const std::string& what) {
@@ -114,12 +161,44 @@ void GamePilot::EndGoal(const std::string& why, float banSeconds) {
     panelTried_.clear();
 }
 
+void GamePilot::CheckVideoPaid() {
+    // Called while no video plays: one that was asked for has ended by now.
+    constexpr float kPayoutSeconds = 1.0f;
+    if (bagTakenAt_ >= 0.0f && time_ - bagTakenAt_ > kPayoutSeconds) {
+        if (GamePreferences::GetGameCoins() <= bagCoins_) {
+            Log::Info("autopilot: the money bag's video did not pay; later bags are declined");
+            offers_.NotPaid(OfferChoice::Offer::MoneyBag);
+        }
+        bagTakenAt_ = -1.0f;
+    }
+    if (rowVideo_ && time_ - lastVideoTry_ > kPayoutSeconds) {
+        const int level = rowVideo_->power ? SaveManager::GetMagnetLevel(rowVideo_->pool)
+                                           : SaveManager::GetRobotLevel(rowVideo_->pool);
+        if (level <= rowVideo_->level) {
+            Log::Info("autopilot: an upgrade video did not pay; upgrades are bought with coins from now on");
+            rowVideosPay_ = false;
+        }
+        rowVideo_.reset();
+    }
+}
+
 void GamePilot::Leave() {
     leaving_ = true;
     leavingSince_ = time_;
 }
 
 void GamePilot::Step(Scene& scene, float dt) {
+    if (stats_.coins.empty() || time_ + dt >= stats_.coins.back().first + kCoinSampleSeconds - 1e-4) {
+        const double at = stats_.coins.empty() ? 0.0 : stats_.coins.back().first + kCoinSampleSeconds;
+        stats_.coins.emplace_back(at, GamePreferences::GetGameCoins());
+    }
+    StepInner(scene, dt);
+    const VantroAdsManager* ads = VantroAdsManager::Instance;
+    const Spend spent = ads && (ads->isShowingRV || ads->isShowingInterstetial) ? Spend::Ads : spending_;
+    stats_.seconds[static_cast<size_t>(spent)] += dt;
+}
+
+void GamePilot::StepInner(Scene& scene, float dt) {
     time_ += dt;
     if (releaseNext_) {
         input_.Release();
@@ -132,10 +211,12 @@ void GamePilot::Step(Scene& scene, float dt) {
         if (time_ - videoSince_ < kVideoSeconds) {
             input_.SetStick({0.0f, 0.0f});
             SetActivity("watch a video");
+            spending_ = Spend::Ads;
             return;
         }
     } else {
         videoSince_ = -1.0f;
+        CheckVideoPaid();
     }
     if (HandleOffers(scene)) return;
     if (LevelInfo::Instance) {
@@ -153,6 +234,16 @@ void GamePilot::Step(Scene& scene, float dt) {
 bool GamePilot::HandleOffer(Scene& scene, OfferChoice::Offer offer, const std::string& take,
                             const std::string& take2, const std::string& decline) {
     if (!VisibleButton::Shown(scene, decline)) return false;
+    spending_ = Spend::Shop;
+    if (openOffer_ != offer && style_.reaction > 0.0f) {
+        // A person reads the offer before answering it.
+        if (answerAt_ < 0.0f) answerAt_ = time_ + Pause();
+        if (time_ < answerAt_) {
+            input_.SetStick({0.0f, 0.0f});
+            return true;
+        }
+    }
+    answerAt_ = -1.0f;
     OfferChoice::Answer answer;
     if (openOffer_ == offer) {
         // Still open after the answer: the take did not go through.
@@ -168,11 +259,20 @@ bool GamePilot::HandleOffer(Scene& scene, OfferChoice::Offer offer, const std::s
     openOffer_ = offer;
     answeredAt_ = time_;
     if (answer == OfferChoice::Answer::Take &&
-        (Press(scene, take) || (!take2.empty() && Press(scene, take2))))
+        (Press(scene, take) || (!take2.empty() && Press(scene, take2)))) {
+        ++stats_.offersTaken;
+        if (offer == OfferChoice::Offer::MoneyBag) {
+            // Its panel closes at once; the coins tell whether the video paid.
+            bagTakenAt_ = time_;
+            bagCoins_ = GamePreferences::GetGameCoins();
+        }
         return true;
+    }
     if (!Press(scene, decline)) {
         // Shown but not pressable this frame (covered, or mid-animation).
         openOffer_.reset();
+    } else {
+        ++stats_.offersDeclined;
     }
     return true;
 }
@@ -193,10 +293,12 @@ bool GamePilot::HandleOffers(Scene& scene) {
         HandleOffer(scene, Offer::MaxLength, "MaxLengthButton", "", "CloseMaxLengthButton"))
         return true;
     openOffer_.reset();
+    answerAt_ = -1.0f;
     return false;
 }
 
 void GamePilot::StepCleaning(Scene& scene, float dt) {
+    spending_ = Spend::Clean;
     if (goal_) EndGoal("", 0.0f);
     const GameManager* gm = GameManager::instance;
     if (!clean_) {
@@ -288,7 +390,13 @@ std::optional<GamePilot::Goal> GamePilot::ChooseGoal(Scene& scene) {
         return Goal{Errand::Pickup, "PickupArea" + std::to_string(bagsPool), bagsPool};
     for (int id : {1, 2}) {
         const std::string bag = "MoneyBag" + std::to_string(id);
-        if (Active(scene.Find(bag)) && !Banned(bag)) return Goal{Errand::MoneyBag, bag, id};
+        const SceneObject* o = scene.Find(bag);
+        if (!Active(o) || Banned(bag)) continue;
+        // Its offer opens only as the character walks in: standing in it
+        // (after a video that did not pay, or a restart), another errand
+        // takes the character out first and the bag is chosen again from there.
+        if (WalkPilot::Touching(cc.Object(), *o, 0.0f)) continue;
+        return Goal{Errand::MoneyBag, bag, id};
     }
     if (PileSize(scene, "ShredderMoneyPile") > 0 && !Banned("ShredderMoneyPile"))
         return Goal{Errand::Collect, "ShredderMoneyPile"};
@@ -306,7 +414,7 @@ std::optional<GamePilot::Goal> GamePilot::ChooseGoal(Scene& scene) {
         const bool strongEnough = SaveManager::GetMagnetLevel(id) >= kPowerNeeded[id];
         const bool canBuy = coins >= static_cast<int>(SaveManager::GetMagnetLevelPrice(id));
         // Without the coins, a video may still pay for the magnet now and then.
-        if (strongEnough || canBuy || time_ - lastVideoTry_ > 60.0f)
+        if (strongEnough || canBuy || (rowVideosPay_ && time_ - lastVideoTry_ > 60.0f))
             return Goal{Errand::PumpMachine, zone, id};
     }
     if (PileSize(scene, "DeskMoneyPile") > 0 && !Banned("DeskMoneyPile"))
@@ -319,8 +427,11 @@ std::optional<GamePilot::Goal> GamePilot::ChooseGoal(Scene& scene) {
         GamePreferences::GetPlayerCapacityLevel() < kPlayerUpgradeLevels &&
         coins >= static_cast<int>(GamePreferences::GetPlayerCapacityPriceGrowth()) + reserve;
     if ((speedDue || capacityDue) && time_ - lastPlayerUpgrades_ > kPlayerUpgradeEvery &&
-        !Banned("PlayerUpgrades"))
-        return Goal{Errand::PlayerUpgrades, "PlayerUpgrades"};
+        !Banned("PlayerUpgrades")) {
+        if (Chance(style_.upgrades)) return Goal{Errand::PlayerUpgrades, "PlayerUpgrades"};
+        // Saving instead: not thought of again for a while.
+        lastPlayerUpgrades_ = time_;
+    }
     // Nothing to do: wait by the desk, where the customers pay.
     return Goal{Errand::Idle, "DeskMoneyPile"};
 }
@@ -380,8 +491,9 @@ bool GamePilot::HandlePumpPanel(Scene& scene) {
         if (coins >= static_cast<int>(SaveManager::GetMagnetLevelPrice(pool)) &&
             tryPress("PowerUpgradeButton", power))
             return true;
-        if (tryPress("PowerAdsButton", power)) {
+        if (TriesVideos() && tryPress("PowerAdsButton", power)) {
             lastVideoTry_ = time_;
+            rowVideo_ = RowVideo{pool, true, power};
             return true;
         }
         Log::Info("autopilot: pool " + std::to_string(pool) + " needs magnet level " +
@@ -391,17 +503,18 @@ bool GamePilot::HandlePumpPanel(Scene& scene) {
         return true;
     }
     const int length = SaveManager::GetRobotLevel(pool);
-    if (coins >= static_cast<int>(SaveManager::GetRobotLevelPrice(pool)) &&
+    if (goal_->buy && coins >= static_cast<int>(SaveManager::GetRobotLevelPrice(pool)) &&
         tryPress("LengthUpgradeButton", length))
         return true;
     // A longer arm reaches more dirt, and so more money: a video pays for one
     // level a visit when the coins do not.
-    if (!panelTried_.count("LengthAdsButton") && tryPress("LengthAdsButton", length)) {
+    if (!panelTried_.count("LengthAdsButton") && TriesVideos() && tryPress("LengthAdsButton", length)) {
         lastVideoTry_ = time_;
+        rowVideo_ = RowVideo{pool, false, length};
         return true;
     }
     // Pool 1's power level is not needed but is bought when it is cheap.
-    if (power < kPowerNeeded[pool] + 1 && pool == 1 &&
+    if (goal_->buy && power < kPowerNeeded[pool] + 1 && pool == 1 &&
         coins >= 2 * static_cast<int>(SaveManager::GetMagnetLevelPrice(pool)) &&
         tryPress("PowerUpgradeButton", power))
         return true;
@@ -440,6 +553,7 @@ bool GamePilot::HandlePlayerPanel(Scene& scene) {
 
 void GamePilot::StepPark(Scene& scene, float dt) {
     CharacterControl* cc = CharacterControl::Instance;
+    spending_ = Spend::Other;
     if (!cc) {
         SetActivity("wait for the park");
         return;
@@ -457,27 +571,57 @@ void GamePilot::StepPark(Scene& scene, float dt) {
         EndGoal("took longer than " + std::to_string(static_cast<int>(kErrandSeconds)) + " s", kBanSeconds);
         return;
     }
+    spending_ = Spend::Shop;
     if (HandlePumpPanel(scene) || HandlePlayerPanel(scene)) return;
 
     if (goal_ && goal_->arrived && ErrandDone(scene, *goal_)) EndGoal("", 0.0f);
     if (!goal_) {
+        if (style_.reaction > 0.0f) {
+            // A moment to think of the next thing to do.
+            if (thinkUntil_ < 0.0f) thinkUntil_ = time_ + Pause();
+            if (time_ < thinkUntil_) {
+                input_.SetStick({0.0f, 0.0f});
+                spending_ = Spend::React;
+                return;
+            }
+            thinkUntil_ = -1.0f;
+        }
         auto g = ChooseGoal(scene);
         if (!g) {
             input_.SetStick({0.0f, 0.0f});
+            spending_ = Spend::Other;
             SetActivity("wait for the tutorial");
             return;
         }
-        if (!walk_.Begin(scene, g->zone)) {
-            banned_[g->zone] = time_ + kBanSeconds;
-            Log::Info("autopilot: cannot go to " + g->zone + ": " + walk_.Reason());
-            return;
-        }
         g->since = time_;
+        g->buy = Chance(style_.upgrades);
+        // The tutorial's arrows are followed straight.
+        g->detour = GamePreferences::GetTutorial() > 0 && Chance(style_.detours);
         goal_ = g;
         panelTried_.clear();
+        if (goal_->detour) {
+            const double angle = Draw() * 6.283185307179586;
+            const float distance = kDetourMin + static_cast<float>(Draw()) * (kDetourMax - kDetourMin);
+            const glm::vec3 at = cc->GetTransform().Position();
+            const glm::vec2 spot{at.x + distance * static_cast<float>(std::cos(angle)),
+                                 at.z + distance * static_cast<float>(std::sin(angle))};
+            goal_->detour = detourWalk_.BeginAt(scene, spot, "a detour");
+            goal_->detourUntil = time_ + kDetourSeconds;
+        }
+        if (!goal_->detour && !StartWalk(scene)) return;
     }
     if (goal_->arrived) {
         input_.SetStick({0.0f, 0.0f});
+        spending_ = goal_->errand == Errand::Idle ? Spend::WaitForMoney : Spend::Errands;
+        return;
+    }
+    spending_ = Spend::Walk;
+    if (goal_->detour) {
+        SetActivity("wander off on the way to " + goal_->zone);
+        if (detourWalk_.Step(dt) == WalkPilot::State::Walking && time_ < goal_->detourUntil) return;
+        detourWalk_.Stop();
+        goal_->detour = false;
+        StartWalk(scene);
         return;
     }
     SetActivity("goto " + goal_->zone);
@@ -492,6 +636,14 @@ void GamePilot::StepPark(Scene& scene, float dt) {
             EndGoal(walk_.Reason(), kBanSeconds);
             return;
     }
+}
+
+bool GamePilot::StartWalk(Scene& scene) {
+    if (walk_.Begin(scene, goal_->zone)) return true;
+    banned_[goal_->zone] = time_ + kBanSeconds;
+    Log::Info("autopilot: cannot go to " + goal_->zone + ": " + walk_.Reason());
+    goal_.reset();
+    return false;
 }
 
 }  // namespace pp

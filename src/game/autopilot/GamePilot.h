@@ -2,12 +2,18 @@
 
 #include "game/autopilot/CleaningPilot.h"
 #include "game/autopilot/OfferChoice.h"
+#include "game/autopilot/PilotStyle.h"
 #include "game/autopilot/WalkPilot.h"
 
+#include <array>
+#include <cstdint>
 #include <map>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace pp {
 
@@ -21,7 +27,22 @@ class ScriptedInput;
 // through the input (the joystick, the finger and the visible buttons).
 class GamePilot {
   public:
-    explicit GamePilot(ScriptedInput& input);
+    // Where the pilot's time went, for balance reports.
+    enum class Spend { Walk, Clean, WaitForMoney, Errands, Shop, React, Ads, Other };
+    static constexpr int kSpends = 8;
+    static const char* SpendName(Spend s);
+    struct Stats {
+        std::array<double, kSpends> seconds{};
+        // The coins every kCoinSampleSeconds, from the first step on.
+        std::vector<std::pair<double, int>> coins;
+        int offersTaken = 0;
+        int offersDeclined = 0;
+    };
+    static constexpr double kCoinSampleSeconds = 10.0;
+
+    // `style` makes it play like a person; its choices are drawn from random
+    // numbers of its own, seeded with `seed`.
+    explicit GamePilot(ScriptedInput& input, const PilotStyle& style = {}, uint64_t seed = 0);
     ~GamePilot();
     GamePilot(const GamePilot&) = delete;
     GamePilot& operator=(const GamePilot&) = delete;
@@ -32,6 +53,7 @@ class GamePilot {
 
     // What it is doing now, for the log (e.g. "goto Shredder", "clean pool 1").
     const std::string& Activity() const { return activity_; }
+    const Stats& GetStats() const { return stats_; }
 
   private:
     // A trip into a zone and what to wait for there.
@@ -43,9 +65,26 @@ class GamePilot {
         bool arrived = false;
         float since = 0.0f;
         float arrivedAt = 0.0f;
+        // Wandering off first (a person's detour), and until when at most.
+        bool detour = false;
+        float detourUntil = 0.0f;
+        // Whether upgrades that are not needed are bought on this errand.
+        bool buy = true;
     };
 
+    void StepInner(Scene& scene, float dt);
+    // A uniform draw from [0, 1) of the pilot's own numbers.
+    double Draw();
+    // One of the style's pauses: 0.5 to 1.5 times its reaction.
+    float Pause();
+    bool Chance(float p) { return p >= 1.0f || (p > 0.0f && Draw() < p); }
+    // Whether an upgrade row's video is tried at all.
+    bool TriesVideos();
+    bool StartWalk(Scene& scene);
     void SetActivity(const std::string& what);
+    // Once a video asked for has ended: did it pay? One that did not is not
+    // counted on again.
+    void CheckVideoPaid();
     bool Press(Scene& scene, const std::string& button);
     bool HandleOffers(Scene& scene);
     bool HandleOffer(Scene& scene, OfferChoice::Offer offer, const std::string& take,
@@ -62,6 +101,14 @@ class GamePilot {
     bool Banned(const std::string& zone) const;
 
     ScriptedInput& input_;
+    PilotStyle style_;
+    std::mt19937_64 random_;
+    Stats stats_;
+    Spend spending_ = Spend::Other;
+    // A pause before the next errand or answer; negative: none drawn.
+    float thinkUntil_ = -1.0f;
+    float answerAt_ = -1.0f;
+    WalkPilot detourWalk_;
     std::string activity_;
     float time_ = 0.0f;
     bool releaseNext_ = false;
@@ -90,6 +137,17 @@ class GamePilot {
     float lastVideoTry_ = -1000.0f;
     // When the rewarded video now playing started; negative: none plays.
     float videoSince_ = -1.0f;
+    // A money bag taken, when and with how many coins; negative: none waits.
+    float bagTakenAt_ = -1.0f;
+    int bagCoins_ = 0;
+    // An upgrade row's video asked for, and the level it had.
+    struct RowVideo {
+        int pool;
+        bool power;
+        int level;
+    };
+    std::optional<RowVideo> rowVideo_;
+    bool rowVideosPay_ = true;
 };
 
 }  // namespace pp

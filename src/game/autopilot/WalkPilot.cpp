@@ -1,20 +1,19 @@
 #include "game/autopilot/WalkPilot.h"
 
-#include "engine/physics/CapsuleCollider.h"
-
-#include "engine/physics/SphereCollider.h"
-
 #include "engine/input/FloatingJoystick.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ColliderBounds.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/UIInput.h"
 #include "game/meta/CharacterControl.h"
+#include "game/ui/UIController.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -127,9 +126,51 @@ std::pair<int, int> WorldCell(glm::vec2 p) {
             static_cast<int>(std::floor(p.y / WalkPilot::kCell))};
 }
 
+// The money bag's offer, which the bag opens as the character touches it.
+bool OfferOpen() {
+    const UIController* ui = UIController::Instance;
+    const SceneObject* panel = ui ? ui->moneyBagUI : nullptr;
+    return panel && panel->IsLive() && panel->ActiveInHierarchy();
+}
+
+bool IsRound(const Collider& c) {
+    return dynamic_cast<const SphereCollider*>(&c) || dynamic_cast<const CapsuleCollider*>(&c);
+}
+
+const CharacterMover* MoverOf(const SceneObject& character) {
+    const CharacterControl* cc = character.GetComponent<CharacterControl>();
+    return cc && cc->_controller ? cc->_controller : character.GetComponent<CharacterMover>();
+}
+
 }  // namespace
 
-bool WalkPilot::Begin(Scene& scene, const std::string& zone) {
+float WalkPilot::FootprintRadius(const SceneObject& character) {
+    const CharacterMover* mover = MoverOf(character);
+    if (!mover) return 0.5f;
+    const ColliderBounds b = ColliderBounds::Of(*mover);
+    return (b.max.x - b.min.x) * 0.5f + mover->skinWidth;
+}
+
+bool WalkPilot::Touching(const SceneObject& character, const SceneObject& zone, float slack) {
+    const glm::vec2 at = Ground(character.GetTransform().Position());
+    const float reach = FootprintRadius(character) + slack;
+    for (const Collider* c : ZoneTriggers(zone)) {
+        const ColliderBounds b = ColliderBounds::Of(*c);
+        const glm::vec2 lo = Ground(b.min);
+        const glm::vec2 hi = Ground(b.max);
+        float gap = 0.0f;
+        if (IsRound(*c)) {
+            gap = glm::length(at - (lo + hi) * 0.5f) - (hi.x - lo.x) * 0.5f;
+        } else {
+            const glm::vec2 outside = glm::max(glm::max(lo - at, at - hi), glm::vec2(0.0f));
+            gap = glm::length(outside);
+        }
+        if (gap <= reach) return true;
+    }
+    return false;
+}
+
+bool WalkPilot::Start(Scene& scene, const std::string& zone) {
     scene_ = &scene;
     zoneName_ = zone;
     elapsed_ = 0.0f;
@@ -141,8 +182,11 @@ bool WalkPilot::Begin(Scene& scene, const std::string& zone) {
     learned_.clear();
     idleFrames_ = 0;
     inputWasOff_ = false;
+    inputWasOn_ = false;
     reason_.clear();
     zone_ = nullptr;
+    spot_ = false;
+    character_ = nullptr;
 
     CharacterControl* cc = CharacterControl::Instance;
     if (!cc || !cc->HasObject() || !cc->Object().IsLive()) {
@@ -151,6 +195,11 @@ bool WalkPilot::Begin(Scene& scene, const std::string& zone) {
     }
     character_ = &cc->Object();
     characterAlive_ = character_->LifeToken();
+    return true;
+}
+
+bool WalkPilot::Begin(Scene& scene, const std::string& zone) {
+    if (!Start(scene, zone)) return false;
     const glm::vec2 at = Ground(character_->GetTransform().Position());
 
     bool named = false;
@@ -186,6 +235,15 @@ bool WalkPilot::Begin(Scene& scene, const std::string& zone) {
     return true;
 }
 
+bool WalkPilot::BeginAt(Scene& scene, glm::vec2 spot, const std::string& name) {
+    if (!Start(scene, name)) return false;
+    spot_ = true;
+    checkPosition_ = Ground(character_->GetTransform().Position());
+    checkTime_ = 0.0f;
+    rects_ = {Rect{spot - glm::vec2(kSpotHalf), spot + glm::vec2(kSpotHalf)}};
+    return true;
+}
+
 std::vector<WalkPilot::Rect> WalkPilot::ZoneRects() const {
     std::vector<Rect> rects;
     if (!zone_) return rects;
@@ -195,7 +253,7 @@ std::vector<WalkPilot::Rect> WalkPilot::ZoneRects() const {
         // A round volume's box has corners outside it: the character standing
         // there would be "arrived" without being in the zone. Take the square
         // inscribed in its circle instead.
-        if (dynamic_cast<const SphereCollider*>(c) || dynamic_cast<const CapsuleCollider*>(c)) {
+        if (IsRound(*c)) {
             const glm::vec2 centre = (r.min + r.max) * 0.5f;
             const glm::vec2 half = (r.max - r.min) * 0.5f * 0.7071f;
             r = {centre - half, centre + half};
@@ -227,15 +285,11 @@ void WalkPilot::Plan(glm::vec2 from) {
     next_ = 0;
 
     // The character's footprint and height band.
-    float radius = 0.5f;
+    const float radius = FootprintRadius(*character_);
     float feet = character_->GetTransform().Position().y;
     float head = feet + 2.0f;
-    const CharacterControl* cc = character_->GetComponent<CharacterControl>();
-    const CharacterMover* mover =
-        cc && cc->_controller ? cc->_controller : character_->GetComponent<CharacterMover>();
-    if (mover) {
+    if (const CharacterMover* mover = MoverOf(*character_)) {
         const ColliderBounds b = ColliderBounds::Of(*mover);
-        radius = (b.max.x - b.min.x) * 0.5f + mover->skinWidth;
         feet = b.min.y;
         head = b.max.y;
     }
@@ -400,7 +454,7 @@ void WalkPilot::Steer(glm::vec2 direction, float magnitude) {
 }
 
 WalkPilot::State WalkPilot::Step(float dt) {
-    if (!scene_ || !zone_) {
+    if (!scene_ || (!zone_ && !spot_)) {
         if (reason_.empty()) reason_ = "no walk was started";
         return State::Failed;
     }
@@ -408,12 +462,12 @@ WalkPilot::State WalkPilot::Step(float dt) {
         reason_ = "the character is gone";
         return State::Failed;
     }
-    if (zoneAlive_.expired() || !zone_->IsLive() || !zone_->ActiveInHierarchy()) {
+    if (!spot_ && (zoneAlive_.expired() || !zone_->IsLive() || !zone_->ActiveInHierarchy())) {
         Stop();
         reason_ = zoneName_ + " is gone";
         return State::Failed;
     }
-    rects_ = ZoneRects();
+    if (!spot_) rects_ = ZoneRects();
     if (rects_.empty()) {
         Stop();
         reason_ = zoneName_ + " has no trigger zone any more";
@@ -437,6 +491,14 @@ WalkPilot::State WalkPilot::Step(float dt) {
     const CharacterControl* cc = character_->GetComponent<CharacterControl>();
     const bool frozen = cc && cc->disableInput;
     inputWasOff_ = inputWasOff_ || frozen;
+    // A money bag stops the character as it touches its rim and opens its
+    // offer: the zone has answered, so it has been reached. (A tour that a
+    // zone starts also stops the character, but the walk goes on after it.)
+    if (frozen && inputWasOn_ && zone_ && OfferOpen() && Touching(*character_, *zone_, kTouchSlack)) {
+        Stop();
+        return State::Arrived;
+    }
+    inputWasOn_ = inputWasOn_ || !frozen;
 
     // No headway: the spot ahead is blocked in a way the boxes did not show.
     if (elapsed_ - checkTime_ >= kHeadwayWindow) {

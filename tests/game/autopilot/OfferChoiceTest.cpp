@@ -43,5 +43,20 @@ TEST(OfferChoiceAgainTest, ARefusedTakeBecomesADeclineAndTheOffersAreCountedApar
     EXPECT_EQ(choice.Decide(Offer::RVItem), D);
 }
 
+TEST(OfferChoiceAgainTest, AnOfferWhoseVideoDidNotPayIsNeverTakenAgain) {
+    for (const Offer offer : {Offer::RVItem, Offer::MaxLength}) {
+        OfferChoice choice;
+        ASSERT_EQ(choice.Decide(offer), T);
+        choice.Again(offer);
+        for (int showing = 2; showing <= 5; ++showing)
+            EXPECT_EQ(choice.Decide(offer), D) << "showing " << showing;
+    }
+    // A money bag's panel closes on the take: the pilot reports the missing payout itself.
+    OfferChoice choice;
+    choice.NotPaid(Offer::RVItem);
+    EXPECT_EQ(choice.Decide(Offer::RVItem), D);
+    EXPECT_EQ(choice.Decide(Offer::MaxLength), T) << "the other offers are not affected";
+}
+
 }  // namespace
 }  // namespace pp::test

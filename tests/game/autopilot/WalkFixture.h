@@ -20,8 +20,8 @@ namespace pp::test {
 // Walks the character the way the park's character does under the
 // joystick: along its rig's flattened facing and that facing turned +90
 // degrees, at 7 x 3 m/s for a full deflection, nothing below the 0.1
-// squared threshold. The character's own class stays switched off, so the
-// test depends on the walking rule only.
+// squared threshold, and not at all while the character's input is off. The character's own class stays
+// switched off, so the test depends on the walking rule only.
 class JoystickWalker : public Behaviour {
   public:
     CharacterControl* character = nullptr;
@@ -30,6 +30,7 @@ class JoystickWalker : public Behaviour {
     float speed = 21.0f;
 
     void OnUpdate() override {
+        if (character->disableInput) return;
         const glm::vec2 d = joystick->Direction();
         if (glm::dot(d, d) <= 0.1f) return;
         glm::vec3 forward = character->camTransform->Forward();
@@ -37,6 +38,24 @@ class JoystickWalker : public Behaviour {
         forward = glm::normalize(forward);
         const glm::vec3 right = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)) * forward;
         mover->Move((forward * d.y + right * d.x) * speed * Time::deltaTime);
+    }
+};
+
+// Stops the character the moment it enters the named zone, as a money bag
+// does when it opens its offer (shown when set) or a zone that starts a
+// tour; `entered` counts the entries.
+class ZoneFreezer : public Behaviour {
+  public:
+    CharacterControl* character = nullptr;
+    std::string zone;
+    SceneObject* offer = nullptr;
+    int entered = 0;
+
+    void OnTriggerEnter(Collider& other) override {
+        if (other.Object().name != zone) return;
+        ++entered;
+        character->disableInput = true;
+        if (offer) offer->SetActive(true);
     }
 };
 
@@ -79,6 +98,13 @@ class WalkFixture : public WorldFixture {
     }
 
     glm::vec3 Position() const { return character->GetTransform().Position(); }
+
+    ZoneFreezer& FreezeAt(const std::string& zone) {
+        auto* f = character->Object().AddComponent<ZoneFreezer>();
+        f->character = character;
+        f->zone = zone;
+        return *f;
+    }
 
     ScriptedInput input;
     CharacterControl* character = nullptr;

@@ -69,6 +69,77 @@ TEST_F(WalkPilotTest, ARoundZoneIsArrivedAtInsideItsCircleNotInTheCornersOfItsBo
     EXPECT_LT(glm::length(glm::vec2(at.x - 1.5f, at.z - 1.5f)), 1.6f) << "inside the sphere";
 }
 
+// A money bag 8 m ahead, and its offer panel.
+const char* kMoneyBag = R"(, {"name": "MoneyBag1", "position": [0, 0, 8],
+    "components": [{"type": "SphereCollider", "isTrigger": true, "radius": 1.2, "center": [0, 0.8, 0]}]},
+  {"name": "MoneyBagPanel", "active": false},
+  {"name": "UI", "components": [{"type": "UIController", "moneyBagUI": "/MoneyBagPanel"}]})";
+
+TEST_F(WalkPilotTest, AMoneyBagIsReachedWhenItStopsTheCharacterAtItsRimWithItsOffer) {
+    LoadPark(kMoneyBag);
+    ZoneFreezer& freezer = FreezeAt("MoneyBag1");
+    freezer.offer = scene().Find("MoneyBagPanel");
+    WalkPilot pilot(input);
+    ASSERT_TRUE(pilot.Begin(scene(), "MoneyBag1")) << pilot.Reason();
+    ASSERT_EQ(Walk(pilot, 10.0f), WalkPilot::State::Arrived) << pilot.Reason();
+    EXPECT_EQ(freezer.entered, 1);
+    EXPECT_GT(glm::length(glm::vec2(Position().x, Position().z - 8.0f)), 1.0f) << "stopped at the rim";
+    EXPECT_FALSE(input.IsHeld());
+}
+
+TEST_F(WalkPilotTest, AZoneThatStopsTheCharacterForATourIsWalkedIntoAfterIt) {
+    LoadPark(kMoneyBag);
+    ZoneFreezer& freezer = FreezeAt("MoneyBag1");
+    WalkPilot pilot(input);
+    ASSERT_TRUE(pilot.Begin(scene(), "MoneyBag1")) << pilot.Reason();
+    int frozenFrames = 0;
+    WalkPilot::State s = WalkPilot::State::Walking;
+    for (int f = 0; f < 20 * 60 && s == WalkPilot::State::Walking; ++f) {
+        s = pilot.Step(1.0f / 60.0f);
+        // The tour ends after a second.
+        if (character->disableInput && ++frozenFrames > 60) character->disableInput = false;
+        Frames(1);
+    }
+    ASSERT_EQ(s, WalkPilot::State::Arrived) << pilot.Reason();
+    EXPECT_EQ(freezer.entered, 1);
+    EXPECT_GT(frozenFrames, 60) << "arrived while the tour held the character at the rim";
+    EXPECT_LT(glm::length(glm::vec2(Position().x, Position().z - 8.0f)), 0.9f) << "not inside the zone";
+}
+
+TEST_F(WalkPilotTest, TouchingIsTheVolumesOwnShapeWidenedByTheFootprint) {
+    LoadPark(R"(, {"name": "Round", "position": [3, 0, 0],
+                  "components": [{"type": "SphereCollider", "isTrigger": true, "radius": 1.0}]},
+                 {"name": "Square", "position": [-3, 0, 0],
+                  "components": [{"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]}]})");
+    const SceneObject& body = character->Object();
+    const SceneObject& round = *scene().Find("Round");
+    const SceneObject& square = *scene().Find("Square");
+    const float r = WalkPilot::FootprintRadius(body);
+    EXPECT_NEAR(r, 0.4f, 0.1f);
+    auto at = [&](float x, float z) { character->GetTransform().SetPosition({x, 0.05f, z}); };
+    // Towards the sphere's box corner: the box would say touching, the sphere does not.
+    const float d = 1.0f + r + 0.2f;
+    at(3.0f - d * 0.7071f, -d * 0.7071f);
+    EXPECT_FALSE(WalkPilot::Touching(body, round, 0.0f));
+    EXPECT_TRUE(WalkPilot::Touching(body, round, 0.3f));
+    at(3.0f - 1.0f - r + 0.05f, 0.0f);
+    EXPECT_TRUE(WalkPilot::Touching(body, round, 0.0f));
+    // The box's corner counts for a box.
+    at(-3.0f + 1.0f + r * 0.5f, 1.0f + r * 0.5f);
+    EXPECT_TRUE(WalkPilot::Touching(body, square, 0.0f));
+    at(-3.0f + 1.0f + r + 0.1f, 0.0f);
+    EXPECT_FALSE(WalkPilot::Touching(body, square, 0.0f));
+}
+
+TEST_F(WalkPilotTest, WalksToASpotAroundAWall) {
+    LoadPark(kWallAndMachine);
+    WalkPilot pilot(input);
+    ASSERT_TRUE(pilot.BeginAt(scene(), {1.0f, 8.0f}, "a detour"));
+    ASSERT_EQ(Walk(pilot, 20.0f), WalkPilot::State::Arrived) << pilot.Reason();
+    EXPECT_LE(glm::length(glm::vec2(Position().x - 1.0f, Position().z - 8.0f)), WalkPilot::kSpotHalf * 1.5f);
+    EXPECT_FALSE(input.IsHeld());
+}
+
 TEST_F(WalkPilotTest, AZoneWalledInFailsAfterSixtySeconds) {
     LoadPark(R"(,
   {"name": "Pen", "position": [0, 1, 8], "children": [
