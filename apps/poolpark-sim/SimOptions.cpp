@@ -48,9 +48,9 @@ const char* const kSimUsage =
     "  4 a script command failed (the message names the script's line)\n";
 
 std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& commandLine, std::string& error) {
-    static constexpr std::string_view kWithValue[] = {"--data-dir", "--seconds", "--seed", "--remote-config",
-                                                      "--events",   "--ads",     "--set",  "--start-time",
-                                                      "--assets",   "--script",  "--until"};
+    static constexpr std::string_view kWithValue[] = {"--data-dir", "--seconds", "--seed",  "--remote-config",
+                                                      "--events",   "--ads",     "--set",   "--start-time",
+                                                      "--assets",   "--script",  "--until", "--player"};
     const std::vector<std::string> args = SplitOptionValues(commandLine, kWithValue);
     SimOptions o;
     o.assetsDir = AssetLocator::DefaultAssetsDir();
