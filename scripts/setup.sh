@@ -10,6 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-league-spartan
   xvfb xauth libgl1-mesa-dri
+  libsdl2-mixer-dev
   python3
 )
 

@@ -10,9 +10,11 @@
 #include "engine/services/LocalAdService.h"
 #include "engine/services/Log.h"
 #include "engine/services/SdlHaptics.h"
+#include "engine/services/SdlMixerAudio.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Canvas.h"
 #include "game/autopilot/GamePilot.h"
+#include "game/core/GameAudio.h"
 #include "poolpark-sim/ScriptRunner.h"
 #include "poolpark-sim/SimScript.h"
 
@@ -191,6 +193,15 @@ void CloseFinishedInterstitial(LocalAdService& ads, glm::vec2 windowSize) {
     if (overlay.fullScreen && overlay.closeAvailable && overlay.countdown.text.empty()) ads.PressClose();
 }
 
+// Every cue and music loop the game knows, from assets/audio/; decoded in the background.
+std::unique_ptr<SdlMixerAudio> MakeAudio(const std::filesystem::path& assetsDir) {
+    std::vector<std::string> cues;
+    std::vector<std::string> music;
+    for (const auto& c : GameAudio::Cues()) cues.emplace_back(c.name);
+    for (const auto m : GameAudio::Musics()) music.emplace_back(m);
+    return std::make_unique<SdlMixerAudio>(assetsDir / "audio", std::move(cues), std::move(music));
+}
+
 // Ends SDL whatever way main leaves; declared first, so it runs after everything that uses SDL.
 struct SdlQuitAtExit {
     ~SdlQuitAtExit() { SDL_Quit(); }
@@ -214,6 +225,7 @@ int Run(const WindowOptions& options) {
     auto ownedHaptics = std::make_unique<SdlHaptics>();
     SdlHaptics& haptics = *ownedHaptics;
     session.UseHaptics(std::move(ownedHaptics));
+    session.UseAudio(MakeAudio(options.assetsDir));
     // The park loads before the window opens: a bad layout is refused without a flash of window.
     Canvas::SetScreenSize(glm::vec2(options.size));
     session.LoadPark();

@@ -19,6 +19,7 @@
 #include "game/poolclean/PlayerController.h"
 #include "game/tutorial/TutorialController.h"
 #include "game/ui/UIController.h"
+#include "game/core/GameAudio.h"
 
 #include <string>
 
@@ -158,6 +159,7 @@ void GameManager::ToggleGamePlays(bool metaGamePlay, int poolID) {
     VantroAdsManager* ads = VantroAdsManager::Instance;
     const bool tutorialDone = GamePreferences::GetTutorial() != 0;
 
+    GameAudio::SwitchMusic(!metaGamePlay);
     if (!metaGamePlay) {
         startMetaTimer = false;
         Analytics::TrackEvent("TimeSpentInMeta", metaSpentTime);

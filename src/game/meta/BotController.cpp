@@ -7,6 +7,7 @@
 #include "engine/services/Random.h"
 #include "game/meta/QueueController.h"
 #include "game/meta/SkinClothController.h"
+#include "game/core/GameAudio.h"
 
 namespace pp {
 
@@ -47,6 +48,7 @@ void BotController::TurnOnTurnPS() {
 void BotController::ToggleWaterPS(bool enable) {
     if (!waterPS) return;
     if (enable) {
+        GameAudio::Play("splash");
         waterPS->Stop();
         waterPS->Play();
     } else if (waterPS->IsPlaying()) {

@@ -12,6 +12,7 @@
 #include "game/monetisation/Analytics.h"
 #include "game/monetisation/EventsDateTime.h"
 #include "game/ui/UIController.h"
+#include "game/core/GameAudio.h"
 
 #include <algorithm>
 #include <string>
@@ -78,6 +79,7 @@ void LockedItem::UnlockPool(int value) {
 
 void LockedItem::PoolUnclocked() {
     ToggleCollider(false);
+    GameAudio::Play("pool_unlock");
     if (CharacterControl::Instance) CharacterControl::Instance->ExitLockItem();
     const int id = PoolID();
     // Sent once per pool: the mark is set with the first event.

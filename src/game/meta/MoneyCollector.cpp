@@ -6,6 +6,7 @@
 #include "game/core/GamePreferences.h"
 #include "game/core/SaveManager.h"
 #include "game/meta/MoneyCollectorItem.h"
+#include "game/core/GameAudio.h"
 
 namespace pp {
 
@@ -51,7 +52,9 @@ Routine MoneyCollector::CreateMoneyItemCor(glm::vec3 pos, std::string moneyParen
         SceneObject* item = NewItem(counted);
         if (!item) co_return;
         item->GetTransform().SetPosition(pos);
-        Tweens::LocalJump(item->GetTransform(), Grid().Slot(n), 4.0f, 1, 0.45f);
+        Tweens::LocalJump(item->GetTransform(), Grid().Slot(n), 4.0f, 1, 0.45f).OnComplete([] {
+            GameAudio::Play("money_land");
+        });
         item->SetActive(true);
         if (counted) SaveManager::AddMoneyMoneyCollector(moneyParentName);
         co_await Wait::Seconds(0.1f);

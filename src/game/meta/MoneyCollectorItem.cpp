@@ -13,6 +13,7 @@
 #include "game/core/GamePreferences.h"
 #include "game/core/SaveManager.h"
 #include "game/ui/UIController.h"
+#include "game/core/GameAudio.h"
 
 #include <memory>
 
@@ -39,6 +40,7 @@ void MoneyCollectorItem::ToggleCollider(bool enable) {
 void MoneyCollectorItem::ActivateObject(const std::string& pileName) {
     if (isCounted) return;
     isCounted = true;
+    GameAudio::Play("money_collect");
 
     Transform& t = GetTransform();
     glm::vec2 screen{0.0f};

@@ -13,6 +13,7 @@
 #include "game/meta/PoolController.h"
 #include "game/meta/PosInsidePoolController.h"
 #include "game/meta/SkinClothController.h"
+#include "game/core/GameAudio.h"
 
 #include <algorithm>
 #include <array>
@@ -189,6 +190,7 @@ void QueueController::ThrowMoneyBotEnterPool() {
     const glm::vec3 desk =
         endPointQueueTransform ? endPointQueueTransform->Position() : Object().GetTransform().Position();
     const int price = EconomyController::instance ? EconomyController::instance->entryPriceKidTicket : 0;
+    GameAudio::Play("customer_pay");
     moneyCollector->CreateMoneyItem(desk, price);
 }
 

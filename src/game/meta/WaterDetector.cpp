@@ -3,6 +3,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/Scene.h"
 #include "game/core/GameManager.h"
+#include "game/core/GameAudio.h"
 
 namespace pp {
 
@@ -24,6 +25,7 @@ bool GameOn() {
 void WaterDetector::OnTriggerEnter(Collider& other) {
     if (!other.Object().CompareTag("Water") || !GameOn()) return;
     isMagnetUnderWater = true;
+    GameAudio::Play("splash");
     PlayWaterParticles();
 }
 

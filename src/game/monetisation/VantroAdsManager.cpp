@@ -9,6 +9,7 @@
 #include "game/meta/CharacterControl.h"
 #include "game/monetisation/Analytics.h"
 #include "game/ui/UIController.h"
+#include "game/core/GameAudio.h"
 
 namespace pp {
 
@@ -129,10 +130,12 @@ void VantroAdsManager::HideBannerAd() {
 
 void VantroAdsManager::PauseGame() {
     Time::timeScale = 0.0f;
+    GameAudio::SetAdShowing(true);
 }
 
 void VantroAdsManager::ResumeGame() {
     Time::timeScale = 1.0f;
+    GameAudio::SetAdShowing(false);
 }
 
 void VantroAdsManager::SuggestRewardedAd(const std::string& suggestedRVName) {
@@ -182,6 +185,8 @@ void VantroAdsManager::OnRewardedEndedUnwatched(const AdInfo&) {
 
 void VantroAdsManager::OnRewardedStarted(const AdInfo&) {
     isShowingRV = true;
+    // The video has its own sound; the game's goes quiet until it ends.
+    GameAudio::SetAdShowing(true);
 }
 
 void VantroAdsManager::OnInterstitialOpened(const AdInfo&) {

@@ -13,6 +13,7 @@
 #include "game/poolclean/PlayerController.h"
 #include "game/poolclean/RobotController.h"
 #include "game/ui/UIController.h"
+#include "game/core/GameAudio.h"
 
 #include <cmath>
 
@@ -104,6 +105,7 @@ void ItemController::SuckItem() {
             self->GetScene().Destroy(self);
     });
 
+    GameAudio::Play(isRVItem ? "rv_pickup" : "item_suck");
     if (isRVItem) {
         if (UIController::Instance) UIController::Instance->ToggleRVPanel(true);
         if (PlayerController::Instance) PlayerController::Instance->allowNormalPlayMovement = false;

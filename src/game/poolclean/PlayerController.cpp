@@ -19,6 +19,7 @@
 #include "game/poolclean/MagnetController.h"
 #include "game/poolclean/RobotController.h"
 #include "game/ui/UIController.h"
+#include "game/core/GameAudio.h"
 
 #include <algorithm>
 
@@ -222,6 +223,7 @@ void PlayerController::AddToCollectables() {
 
 void PlayerController::CleanPoolNow() {
     allowNormalPlayMovement = false;
+    GameAudio::Play("pool_clean");
     if (MagnetCollider::Instance) MagnetCollider::Instance->MagnetOff();
     LevelInfo* level = LevelInfo::Instance;
     if (level) level->CleanLevel();

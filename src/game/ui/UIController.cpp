@@ -20,6 +20,7 @@
 #include "game/poolclean/PlayerController.h"
 #include "game/poolclean/RobotController.h"
 #include "game/ui/VaccumUpgradeUI.h"
+#include "game/core/GameAudio.h"
 
 namespace pp {
 
@@ -302,6 +303,7 @@ void UIController::ShowScore(int Value) {
 }
 
 void UIController::ShowNoMoney() {
+    GameAudio::Play("no_money");
     if (!noMoneyHolder) return;
     Camera* cam = Camera::Main();
     SceneObject* parent = scoreCanvas ? &scoreCanvas->Object() : nullptr;

@@ -11,6 +11,7 @@
 #include "game/tutorial/TutorialController.h"
 #include "game/ui/UIController.h"
 #include "game/ui/VaccumUpgradeUI.h"
+#include "game/core/GameAudio.h"
 
 #include <algorithm>
 #include <string>
@@ -227,6 +228,7 @@ void UIController::BuyPlayerUpgrade(const std::string& row) {
     UpdateCoinsUI();
     UpdateRobotLevelButton(-1);
     UpdateMagnetLevelButton(-1);
+    GameAudio::Play("upgrade");
     Analytics::TrackEvent(speed ? "Upgrade_Player_Speed" : "Upgrade_Player_Capacity");
     UpdatePlayerUpgradeButtons(row);
 }
@@ -253,6 +255,7 @@ void UIController::OnClickTrashHolderCapacityUpgradeButton() {
     UpdateRobotLevelButton(-1);
     UpdateMagnetLevelButton(-1);
     UpdateTrashHolderCapacityButton();
+    GameAudio::Play("upgrade");
 }
 
 void UIController::OnClickRobotLengthUpgrade(int poolID) {
@@ -288,6 +291,7 @@ void UIController::UpgradeVacuum(int poolID, bool _isAds, VacRow kind) {
         UpdateMagnetLevelButton(poolID);
     UpdateRobotLevelButton(-1);
     UpdateMagnetLevelButton(-1);
+    GameAudio::Play("upgrade");
     Analytics::TrackEvent((length ? "Upgrade_Vacuum_Length:Pool-" : "Upgrade_Vacuum_Magnet:Pool-") +
                           std::to_string(poolID));
     if (length && poolID == 1 && TutorialController::instance)
