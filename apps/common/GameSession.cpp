@@ -10,8 +10,8 @@
 #include "engine/services/Services.h"
 #include "engine/services/SqliteKeyValueStore.h"
 #include "engine/time/Time.h"
-#include "game/core/GameAudio.h"
 #include "engine/ui/UIInput.h"
+#include "game/core/GameAudio.h"
 
 #include <nlohmann/json.hpp>
 

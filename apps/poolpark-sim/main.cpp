@@ -16,8 +16,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -47,7 +47,8 @@ std::unique_ptr<pp::RecordingAudio> EventsAudio(pp::EventLog& events) {
     auto audio = std::make_unique<pp::RecordingAudio>([] { return pp::Time::realtimeSinceStartup; });
     audio->SetSink([&events](const pp::RecordingAudio::Entry& e) {
         if (e.kind == "cue") {
-            events.Write({{"kind", "sound"}, {"cue", e.name}, {"gain", Rounded(e.gain)}, {"pitch", Rounded(e.pitch)}});
+            events.Write(
+                {{"kind", "sound"}, {"cue", e.name}, {"gain", Rounded(e.gain)}, {"pitch", Rounded(e.pitch)}});
         } else if (e.kind == "loop" || e.kind == "loop_stop") {
             events.Write({{"kind", "sound"}, {"loop", e.name}, {"on", e.kind == "loop"}});
         } else {

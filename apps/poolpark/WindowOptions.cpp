@@ -19,7 +19,8 @@ const char* const kWindowUsage =
     "  --events FILE               analytics and ad events as JSON lines (default DIR/events.jsonl)\n"
     "  --assets DIR                the assets folder (default: the source tree's)\n"
     "  --help                      this text\n"
-    "keys: arrows/WASD steer, Space holds the finger in the pool, Escape closes an ad or the settings, else goes home, else opens the settings\n";
+    "keys: arrows/WASD steer, Space holds the finger in the pool, Escape closes an ad or the settings, else "
+    "goes home, else opens the settings\n";
 
 namespace {
 

@@ -193,13 +193,21 @@ void CloseFinishedInterstitial(LocalAdService& ads, glm::vec2 windowSize) {
     if (overlay.fullScreen && overlay.closeAvailable && overlay.countdown.text.empty()) ads.PressClose();
 }
 
-// Every cue and music loop the game knows, from assets/audio/; decoded in the background.
+// Every cue and music loop the game knows, from assets/audio/; decoded in the background, with
+// the pitched copies of each cue's range.
+std::vector<SdlMixerAudio::Cue> MixerCues() {
+    std::vector<SdlMixerAudio::Cue> cues;
+    for (const auto& c : GameAudio::Cues())
+        cues.push_back({std::string(c.name), GameAudio::LowestSemitones(c), GameAudio::HighestSemitones(c)});
+    return cues;
+}
+
+std::vector<std::string> MixerMusic() {
+    return {GameAudio::Musics().begin(), GameAudio::Musics().end()};
+}
+
 std::unique_ptr<SdlMixerAudio> MakeAudio(const std::filesystem::path& assetsDir) {
-    std::vector<std::string> cues;
-    std::vector<std::string> music;
-    for (const auto& c : GameAudio::Cues()) cues.emplace_back(c.name);
-    for (const auto m : GameAudio::Musics()) music.emplace_back(m);
-    return std::make_unique<SdlMixerAudio>(assetsDir / "audio", std::move(cues), std::move(music));
+    return std::make_unique<SdlMixerAudio>(assetsDir / "audio", MixerCues(), MixerMusic());
 }
 
 // Ends SDL whatever way main leaves; declared first, so it runs after everything that uses SDL.

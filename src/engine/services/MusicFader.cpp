@@ -30,8 +30,9 @@ void MusicFader::Play(std::string_view track, float seconds) {
     auto it = std::find_if(tracks_.begin(), tracks_.end(), [&](const Track& t) { return t.name == track; });
     if (it == tracks_.end()) {
         if (tracks_.size() >= kMaxTracks) {
-            auto quietest = std::min_element(tracks_.begin(), tracks_.end(),
-                                             [](const Track& a, const Track& b) { return a.level < b.level; });
+            auto quietest =
+                std::min_element(tracks_.begin(), tracks_.end(),
+                                 [](const Track& a, const Track& b) { return a.level < b.level; });
             tracks_.erase(quietest);
         }
         tracks_.push_back(Track{std::string(track), 0.0f, 1.0f, rate});

@@ -21,11 +21,16 @@ constexpr int kPitchStepsPerSemitone = 4;
 
 }  // namespace
 
-SdlMixerAudio::SdlMixerAudio(std::filesystem::path folder, std::vector<std::string> cues,
+SdlMixerAudio::SdlMixerAudio(std::filesystem::path folder, std::vector<Cue> cues,
                              std::vector<std::string> music)
     : folder_(std::move(folder)) {
-    for (auto& c : cues) cues_.push_back(Sound{std::move(c), nullptr, {}});
-    for (auto& m : music) music_.push_back(Sound{std::move(m), nullptr, {}});
+    auto step = [](float semitones) {
+        return static_cast<int>(std::lround(semitones * kPitchStepsPerSemitone));
+    };
+    for (auto& c : cues)
+        cues_.push_back(
+            Sound{std::move(c.name), nullptr, {}, step(c.lowestSemitones), step(c.highestSemitones)});
+    for (auto& m : music) music_.push_back(Sound{std::move(m), nullptr, {}, 0, 0});
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Warning(std::string("audio: no audio device (") + SDL_GetError() + "); the game plays silently");
         loaded_ = true;
@@ -85,7 +90,9 @@ void SdlMixerAudio::Load() {
                                       "); that sound stays silent");
                 if (s.chunk) Mix_FreeChunk(s.chunk);
                 s.chunk = nullptr;
+                continue;
             }
+            for (int step = s.lowestStep; step <= s.highestStep; ++step) PitchedStep(s, step);
         }
     }
     loaded_.store(true, std::memory_order_release);
@@ -119,8 +126,13 @@ int SdlMixerAudio::Volume128(float gain) const {
 }
 
 Mix_Chunk* SdlMixerAudio::Pitched(Sound& sound, float pitch) {
-    const int step = static_cast<int>(std::lround(12.0 * kPitchStepsPerSemitone * std::log2(std::max(pitch, 0.25f))));
-    if (step == 0 || !pcm16Stereo_) return sound.chunk;
+    const double semitones = 12.0 * std::log2(std::max(pitch, 0.25f));
+    return PitchedStep(sound, static_cast<int>(std::lround(semitones * kPitchStepsPerSemitone)));
+}
+
+// On the loader thread while loading, on the main thread afterwards; never both at once.
+Mix_Chunk* SdlMixerAudio::PitchedStep(Sound& sound, int step) {
+    if (step == 0 || !pcm16Stereo_ || !sound.chunk) return sound.chunk;
     if (auto it = sound.pitched.find(step); it != sound.pitched.end()) return it->second.first;
     // Linear resampling: reading `ratio` source frames per output frame raises the pitch by it.
     const double ratio = std::exp2(static_cast<double>(step) / (12.0 * kPitchStepsPerSemitone));
@@ -134,11 +146,12 @@ Mix_Chunk* SdlMixerAudio::Pitched(Sound& sound, float pitch) {
         const size_t b = std::min(frames - 1, a + 1);
         const double f = at - static_cast<double>(a);
         for (int c = 0; c < 2; ++c) {
-            out[i * 2 + c] = static_cast<int16_t>(std::lround(src[a * 2 + c] * (1.0 - f) + src[b * 2 + c] * f));
+            out[i * 2 + c] =
+                static_cast<int16_t>(std::lround(src[a * 2 + c] * (1.0 - f) + src[b * 2 + c] * f));
         }
     }
-    Mix_Chunk* chunk =
-        Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(out.data()), static_cast<Uint32>(out.size() * sizeof(int16_t)));
+    Mix_Chunk* chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(out.data()),
+                                         static_cast<Uint32>(out.size() * sizeof(int16_t)));
     if (!chunk) return sound.chunk;
     auto& kept = sound.pitched[step];
     kept.second = std::move(out);  // the chunk points into this buffer, which a move keeps
@@ -168,7 +181,8 @@ void SdlMixerAudio::StartLoop(std::string_view cue, float volume) {
         if (!s || !s->chunk) return;
         SDL_LockAudio();
         loop.channel = Mix_PlayChannel(-1, s->chunk, -1);
-        if (loop.channel >= 0) Mix_Volume(loop.channel, Volume128(loop.volume * volumes_.sfx * volumes_.master));
+        if (loop.channel >= 0)
+            Mix_Volume(loop.channel, Volume128(loop.volume * volumes_.sfx * volumes_.master));
         SDL_UnlockAudio();
         if (loop.channel < 0) return;
         if (paused_) Mix_Pause(loop.channel);
@@ -231,7 +245,8 @@ void SdlMixerAudio::Update(double realDeltaSeconds) {
 
 void SdlMixerAudio::ApplyLoopVolumes() {
     for (const auto& [name, loop] : loops_) {
-        if (loop.channel >= 0) Mix_Volume(loop.channel, Volume128(loop.volume * volumes_.sfx * volumes_.master));
+        if (loop.channel >= 0)
+            Mix_Volume(loop.channel, Volume128(loop.volume * volumes_.sfx * volumes_.master));
     }
 }
 
@@ -243,7 +258,8 @@ void SdlMixerAudio::ApplyMusic() {
     for (int c = 0; c < kMusicChannels; ++c) {
         MusicChannel& ch = musicChannels_[c];
         if (ch.track.empty()) continue;
-        const bool kept = std::any_of(tracks.begin(), tracks.end(), [&](const auto& t) { return t.name == ch.track; });
+        const bool kept =
+            std::any_of(tracks.begin(), tracks.end(), [&](const auto& t) { return t.name == ch.track; });
         if (!kept) {
             Mix_HaltChannel(c);
             ch = MusicChannel{};

@@ -21,13 +21,21 @@ namespace pp {
 //
 // Music loops are decoded whole and play on two reserved channels, so that the park's and the
 // cleaning's loops can cross-fade (SDL_mixer's own music stream is one at a time). Pitch is
-// a resampled copy of the effect, made on first use per quarter-semitone step and kept.
+// a resampled copy of the effect per quarter-semitone step, made while loading for the range the
+// game announces, and kept.
 //
 // Nothing here stops the game: no audio device, or a file missing or damaged, is one log line
 // naming it, and that sound (or all of them) stays silent.
 class SdlMixerAudio final : public AudioService {
   public:
-    SdlMixerAudio(std::filesystem::path folder, std::vector<std::string> cues, std::vector<std::string> music);
+    // A cue and the pitches it will be asked for, in semitones: their resampled copies are made
+    // while loading, so no frame pays for one (another pitch is made on its first play).
+    struct Cue {
+        std::string name;
+        float lowestSemitones = 0.0f;
+        float highestSemitones = 0.0f;
+    };
+    SdlMixerAudio(std::filesystem::path folder, std::vector<Cue> cues, std::vector<std::string> music);
     ~SdlMixerAudio() override;
     SdlMixerAudio(const SdlMixerAudio&) = delete;
     SdlMixerAudio& operator=(const SdlMixerAudio&) = delete;
@@ -53,6 +61,8 @@ class SdlMixerAudio final : public AudioService {
         Mix_Chunk* chunk = nullptr;
         // Resampled copies by quarter-semitone step, with their samples.
         std::map<int, std::pair<Mix_Chunk*, std::vector<int16_t>>> pitched;
+        int lowestStep = 0;  // quarter semitones
+        int highestStep = 0;
     };
     struct Loop {
         int channel = -1;
@@ -63,6 +73,7 @@ class SdlMixerAudio final : public AudioService {
     void TakeLoaded();
     Sound* Find(std::vector<Sound>& sounds, std::string_view name);
     Mix_Chunk* Pitched(Sound& sound, float pitch);
+    Mix_Chunk* PitchedStep(Sound& sound, int step);
     int Volume128(float gain) const;
     void ApplyLoopVolumes();
     void ApplyMusic();

@@ -12,8 +12,8 @@ namespace pp {
 
 // Where game code finds the services. The program sets each one at startup; what it never set
 // answers with a harmless built-in stand-in (memory store, empty config, recording analytics, fake
-// ads, no haptics, system clock, recording audio), so no getter ever hands out null. The registry owns nothing:
-// whoever sets a service keeps it alive until it is replaced or Reset. Main thread only.
+// ads, no haptics, system clock, recording audio), so no getter ever hands out null. The registry owns
+// nothing: whoever sets a service keeps it alive until it is replaced or Reset. Main thread only.
 class Services {
   public:
     Services() = delete;

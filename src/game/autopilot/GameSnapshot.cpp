@@ -20,8 +20,8 @@
 #include "game/poolclean/LevelInfo.h"
 #include "game/poolclean/PlayerController.h"
 #include "game/tutorial/TutorialController.h"
-#include "game/ui/UIController.h"
 #include "game/ui/SettingsPanel.h"
+#include "game/ui/UIController.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -53,11 +54,19 @@ struct State {
     std::set<std::string, std::less<>> loops;
     std::set<std::string, std::less<>> unknownLogged;
     bool adShowing = false;
+    // "sound" as last applied: read once, not on every cue (a store read costs microseconds).
+    std::optional<bool> soundOn;
 };
 
 State& GetState() {
     static State state;
     return state;
+}
+
+bool SoundOn() {
+    State& s = GetState();
+    if (!s.soundOn) s.soundOn = GamePreferences::IsSoundOn();
+    return *s.soundOn;
 }
 
 int IndexOf(std::string_view cue) {
@@ -100,11 +109,14 @@ void GameAudio::Play(std::string_view cue) {
     CueState& c = s.cues[static_cast<size_t>(i)];
     const double now = Time::realtimeSinceStartup;
     c.lastAsked = now;
-    if (s.adShowing || !GamePreferences::IsSoundOn()) return;
+    if (s.adShowing || !SoundOn()) return;
     if (now - c.lastPlayed < rule.minInterval - 1e-9) return;
-    c.chain = (rule.chainMax > 0 && now - c.lastPlayed <= rule.chainWindow) ? std::min(c.chain + 1, rule.chainMax) : 0;
+    c.chain = (rule.chainMax > 0 && now - c.lastPlayed <= rule.chainWindow)
+                  ? std::min(c.chain + 1, rule.chainMax)
+                  : 0;
     c.lastPlayed = now;
-    const float semitones = rule.chainStep * static_cast<float>(c.chain) + rule.jitter * Wobble(static_cast<size_t>(i), c.plays++);
+    const float semitones = rule.chainStep * static_cast<float>(c.chain) +
+                            rule.jitter * Wobble(static_cast<size_t>(i), c.plays++);
     Services::Audio().PlayCue(rule.name, rule.volume, std::exp2(semitones / 12.0f));
 }
 
@@ -112,7 +124,7 @@ void GameAudio::StartLoop(std::string_view cue) {
     const int i = IndexOf(cue);
     if (i < 0) return;
     State& s = GetState();
-    if (s.adShowing || !GamePreferences::IsSoundOn() || s.loops.contains(cue)) return;
+    if (s.adShowing || !SoundOn() || s.loops.contains(cue)) return;
     s.loops.emplace(cue);
     Services::Audio().StartLoop(cue, kCues[static_cast<size_t>(i)].volume);
 }
@@ -134,7 +146,8 @@ double GameAudio::SecondsSinceAsked(std::string_view cue) {
 
 void GameAudio::ApplySettings() {
     AudioService::Volumes v;
-    v.master = GamePreferences::IsSoundOn() ? 1.0f : 0.0f;
+    GetState().soundOn = GamePreferences::IsSoundOn();
+    v.master = *GetState().soundOn ? 1.0f : 0.0f;
     v.sfx = std::clamp(GamePreferences::GetSFxVolume(), 0.0f, 1.0f);
     v.music = std::clamp(GamePreferences::GetMusicVolume(), 0.0f, 1.0f);
     Services::Audio().SetVolumes(v);

@@ -30,6 +30,11 @@ class GameAudio {
 
     // Every effect the game plays, loops included; each is a file of that name.
     static std::span<const CueRule> Cues();
+    // The lowest and the highest pitch a cue is played at, in semitones.
+    static float LowestSemitones(const CueRule& rule) { return -rule.jitter; }
+    static float HighestSemitones(const CueRule& rule) {
+        return rule.jitter + rule.chainStep * static_cast<float>(rule.chainMax);
+    }
     // The two music loops.
     static std::span<const std::string_view> Musics();
     static constexpr std::string_view kParkMusic = "music_park";
@@ -44,7 +49,8 @@ class GameAudio {
     // Real seconds since the cue was last asked for (played or dropped); a large number if never.
     static double SecondsSinceAsked(std::string_view cue);
 
-    // Reads "sound", "sfxVolume" and "musicVolume" and hands them to the audio.
+    // Reads "sound", "sfxVolume" and "musicVolume" and hands them to the audio. Whoever changes
+    // one of them calls it (the settings panel does).
     static void ApplySettings();
     // Cross-fades to the music of the park or of the cleaning.
     static void SwitchMusic(bool cleaning, float fadeSeconds = kMusicFadeSeconds);

@@ -9,6 +9,7 @@
 #include "game/camera/CameraController.h"
 #include "game/camera/CameraFollower.h"
 #include "game/core/DVR.h"
+#include "game/core/GameAudio.h"
 #include "game/core/GamePreferences.h"
 #include "game/core/SaveManager.h"
 #include "game/meta/CharacterControl.h"
@@ -19,7 +20,6 @@
 #include "game/poolclean/PlayerController.h"
 #include "game/tutorial/TutorialController.h"
 #include "game/ui/UIController.h"
-#include "game/core/GameAudio.h"
 
 #include <string>
 

@@ -5,9 +5,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/services/Log.h"
 #include "engine/services/Random.h"
+#include "game/core/GameAudio.h"
 #include "game/meta/QueueController.h"
 #include "game/meta/SkinClothController.h"
-#include "game/core/GameAudio.h"
 
 namespace pp {
 

@@ -11,6 +11,7 @@
 #include "engine/tween/Tweens.h"
 #include "game/camera/CameraController.h"
 #include "game/core/DVR.h"
+#include "game/core/GameAudio.h"
 #include "game/core/GameManager.h"
 #include "game/core/GamePreferences.h"
 #include "game/core/SaveManager.h"
@@ -27,7 +28,6 @@
 #include "game/monetisation/VantroAdsManager.h"
 #include "game/tutorial/TutorialController.h"
 #include "game/ui/UIController.h"
-#include "game/core/GameAudio.h"
 
 #include <glm/gtc/quaternion.hpp>
 

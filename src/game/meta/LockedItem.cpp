@@ -5,6 +5,7 @@
 #include "engine/services/Log.h"
 #include "engine/ui/Text.h"
 #include "game/core/EconomyController.h"
+#include "game/core/GameAudio.h"
 #include "game/core/GamePreferences.h"
 #include "game/core/SaveManager.h"
 #include "game/meta/CharacterControl.h"
@@ -12,7 +13,6 @@
 #include "game/monetisation/Analytics.h"
 #include "game/monetisation/EventsDateTime.h"
 #include "game/ui/UIController.h"
-#include "game/core/GameAudio.h"
 
 #include <algorithm>
 #include <string>

@@ -3,10 +3,10 @@
 #include "engine/scene/Scene.h"
 #include "engine/services/Log.h"
 #include "engine/tween/Tweens.h"
+#include "game/core/GameAudio.h"
 #include "game/core/GamePreferences.h"
 #include "game/core/SaveManager.h"
 #include "game/meta/MoneyCollectorItem.h"
-#include "game/core/GameAudio.h"
 
 namespace pp {
 

@@ -6,6 +6,7 @@
 #include "engine/services/Random.h"
 #include "engine/tween/Tweens.h"
 #include "game/core/EconomyController.h"
+#include "game/core/GameAudio.h"
 #include "game/core/GamePreferences.h"
 #include "game/core/SaveManager.h"
 #include "game/meta/BotController.h"
@@ -13,7 +14,6 @@
 #include "game/meta/PoolController.h"
 #include "game/meta/PosInsidePoolController.h"
 #include "game/meta/SkinClothController.h"
-#include "game/core/GameAudio.h"
 
 #include <algorithm>
 #include <array>

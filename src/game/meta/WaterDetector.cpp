@@ -2,8 +2,8 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/scene/Scene.h"
-#include "game/core/GameManager.h"
 #include "game/core/GameAudio.h"
+#include "game/core/GameManager.h"
 
 namespace pp {
 

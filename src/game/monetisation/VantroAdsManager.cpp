@@ -5,11 +5,11 @@
 #include "engine/services/Services.h"
 #include "engine/time/Time.h"
 #include "game/core/DVR.h"
+#include "game/core/GameAudio.h"
 #include "game/core/GamePreferences.h"
 #include "game/meta/CharacterControl.h"
 #include "game/monetisation/Analytics.h"
 #include "game/ui/UIController.h"
-#include "game/core/GameAudio.h"
 
 namespace pp {
 

@@ -6,6 +6,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Scene.h"
 #include "engine/tween/Tweens.h"
+#include "game/core/GameAudio.h"
 #include "game/core/GameManager.h"
 #include "game/poolclean/LevelInfo.h"
 #include "game/poolclean/MagnetCollider.h"
@@ -13,7 +14,6 @@
 #include "game/poolclean/PlayerController.h"
 #include "game/poolclean/RobotController.h"
 #include "game/ui/UIController.h"
-#include "game/core/GameAudio.h"
 
 #include <cmath>
 

@@ -6,6 +6,7 @@
 #include "engine/time/Time.h"
 #include "engine/ui/Image.h"
 #include "game/camera/CameraController.h"
+#include "game/core/GameAudio.h"
 #include "game/core/GameManager.h"
 #include "game/core/GamePreferences.h"
 #include "game/core/SaveManager.h"
@@ -19,7 +20,6 @@
 #include "game/poolclean/MagnetController.h"
 #include "game/poolclean/RobotController.h"
 #include "game/ui/UIController.h"
-#include "game/core/GameAudio.h"
 
 #include <algorithm>
 

@@ -2,6 +2,7 @@
 
 #include "engine/scene/Scene.h"
 #include "engine/tween/Tweens.h"
+#include "game/core/GameAudio.h"
 #include "game/core/GamePreferences.h"
 #include "game/core/SaveManager.h"
 #include "game/meta/CharacterControl.h"
@@ -10,7 +11,6 @@
 #include "game/meta/PumpMachineController.h"
 #include "game/meta/QueueController.h"
 #include "game/ui/UIController.h"
-#include "game/core/GameAudio.h"
 
 #include <memory>
 #include <utility>

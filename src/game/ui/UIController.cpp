@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/core/GameAudio.h"
 #include "game/core/GameManager.h"
 #include "game/core/GamePreferences.h"
 #include "game/meta/CharacterControl.h"
@@ -20,7 +21,6 @@
 #include "game/poolclean/PlayerController.h"
 #include "game/poolclean/RobotController.h"
 #include "game/ui/VaccumUpgradeUI.h"
-#include "game/core/GameAudio.h"
 
 namespace pp {
 

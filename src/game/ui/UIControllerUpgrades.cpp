@@ -1,6 +1,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/core/GameAudio.h"
 #include "game/core/GamePreferences.h"
 #include "game/core/SaveManager.h"
 #include "game/meta/CharacterControl.h"
@@ -11,7 +12,6 @@
 #include "game/tutorial/TutorialController.h"
 #include "game/ui/UIController.h"
 #include "game/ui/VaccumUpgradeUI.h"
-#include "game/core/GameAudio.h"
 
 #include <algorithm>
 #include <string>
