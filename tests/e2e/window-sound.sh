@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The window's sound and settings: the settings panel over the park, checked by its picture
-# (the copy in docs/ is this test's), and the mixed output of SDL's disk audio driver: not silent
+# (docs/window-settings.png is the same view), and the mixed output of SDL's disk audio driver: not silent
 # once the character picks up bags (the music turned down to 0, so what is heard is the effects),
 # silent when the save says "sound" 0.
 source "$(dirname "$0")/lib.bash"
