@@ -165,6 +165,8 @@ void VantroAdsManager::GrantGift() {
 }
 
 void VantroAdsManager::OnRewardedRewarded(const AdInfo&) {
+    // The video is over: the gift's own sound (an upgrade, money) is its feedback.
+    GameAudio::SetAdShowing(false);
     GrantGift();
     Analytics::TrackEvent("rewarded:taken:" + lastVideoPlacementName);
     ResetAdsTimer();

@@ -8,6 +8,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/GamePreferences.h"
 #include "game/core/SoundController.h"
+#include "game/monetisation/VantroAdsManager.h"
 #include "game/ui/SettingsPanel.h"
 #include "support/WorldFixture.h"
 
@@ -179,6 +180,23 @@ TEST_F(SoundSceneTest, AnInterstitialDucksTheMusicOutAndHoldsTheCuesUntilItClose
     EXPECT_FLOAT_EQ(audio.MusicGain(GameAudio::kParkMusic), 1.0f);
     GameAudio::Play("button_tap");
     EXPECT_EQ(audio.Cues(), std::vector<std::string>{"button_tap"});
+}
+
+TEST_F(SoundSceneTest, ARewardedVideoSilencesTheGameAndItsGiftIsHeard) {
+    Step(0.6);
+    VantroAdsManager* manager = VantroAdsManager::Instance;
+    ASSERT_NE(manager, nullptr);
+    manager->giftCalls.moneyBag = [] { GameAudio::Play("upgrade"); };
+    manager->ShowRewardedAd(2, "MoneyBag-1");
+    ads.FireRewardedStarted();
+    Step(0.4);
+    EXPECT_FLOAT_EQ(audio.MusicGain(GameAudio::kParkMusic), 0.0f);
+    GameAudio::Play("button_tap");
+    EXPECT_TRUE(audio.Cues().empty());
+    ads.FireRewardedRewarded();
+    EXPECT_EQ(audio.Cues(), std::vector<std::string>{"upgrade"});
+    Step(1.0);
+    EXPECT_FLOAT_EQ(audio.MusicGain(GameAudio::kParkMusic), 1.0f);
 }
 
 TEST_F(SoundSceneTest, LosingTheFocusPausesAllAudioAndRegainingItResumes) {
