@@ -11,6 +11,7 @@ PACKAGES=(
   desktop-file-utils appstream dpkg-dev
   fonts-league-spartan
   xvfb xauth libgl1-mesa-dri
+  libsdl2-mixer-dev
   python3
   python3-matplotlib
 )

@@ -690,6 +690,85 @@ def templates():
     ]
 
 
+# ---------------------------------------------------------------- sound and settings (begin)
+# The sound director, and the HUD's gear with its settings and pause panel (on top of the HUD).
+import math  # noqa: E402 (kept inside this block)
+
+def sound_director():
+    return obj("SoundController", None, [{"type": "SoundController", "shredderRunSeconds": 1.2,
+                                          "startFadeSeconds": 0.5}])
+
+
+def settings_call(method, arg=None):
+    return call(method, arg, target="/HUD/Settings", component="SettingsPanel")
+
+
+def gear_button():
+    """A white gear on a dark disc: eight teeth, the wheel, the hole."""
+    teeth = []
+    for k in range(8):
+        a = math.radians(45 * k)
+        teeth.append(obj(f"Tooth{k}", None, [rect((0.5, 0.5), (round(44 * math.cos(a), 1), round(44 * math.sin(a), 1)),
+                                                   (28, 28)), image("#ffffff", "rounded", raycastTarget=False)]))
+    return button("SettingsButton", (1, 1), (-95, -95), (130, 130), "#00000066", None, [settings_call("OnClickSettingsButton")],
+                  sprite="circle", children=teeth + [
+                      obj("Wheel", None, [rect((0.5, 0.5), (0, 0), (78, 78)), image("#ffffff", "circle", raycastTarget=False)]),
+                      obj("Hole", None, [rect((0.5, 0.5), (0, 0), (30, 30)), image(INK, "circle", raycastTarget=False)]),
+                  ])
+
+
+def settings_switch_row(prefix, y, title, name, method):
+    return [
+        label(f"{prefix}Title", (0.5, 0.5), (-190, y), (420, 80), title, 56, alignment="left"),
+        button(name, (0.5, 0.5), (250, y), (240, 104), "#2fb34a", None, [settings_call(method)], sprite="pill",
+               children=[obj(f"{prefix}State", None, [stretch(), text("ON", 52)])]),
+    ]
+
+
+def settings_volume_row(prefix, y, title, down, up, method):
+    return [
+        label(f"{prefix}Title", (0.5, 0.5), (-190, y + 24), (420, 70), title, 56, alignment="left"),
+        label(f"{prefix}Value", (0.5, 0.5), (-190, y - 36), (420, 50), "100%", 40, "#cfe8ff", alignment="left"),
+        button(down, (0.5, 0.5), (70, y), (96, 96), "#ff8c42", "-", [settings_call(method, -1.0)], 64, sprite="circle"),
+        obj(f"{prefix}Bar", None, [rect((0.5, 0.5), (215, y), (170, 40)), image("#00000080", "pill", raycastTarget=False)],
+            children=[obj("Fill", None, [stretch(), image("#2fe07a", "pill", fillAmount=1.0, fillMethod="horizontal",
+                                                           raycastTarget=False)])]),
+        button(up, (0.5, 0.5), (360, y), (96, 96), "#ff8c42", "+", [settings_call(method, 1.0)], 64, sprite="circle"),
+    ]
+
+
+def settings_ui():
+    rows = settings_switch_row("Sound", 300, "SOUND", "SoundToggle", "OnClickSoundToggle")
+    rows += settings_volume_row("Music", 130, "MUSIC", "MusicVolumeDown", "MusicVolumeUp", "OnClickMusicVolume")
+    rows += settings_volume_row("Sfx", -40, "EFFECTS", "SfxVolumeDown", "SfxVolumeUp", "OnClickSfxVolume")
+    rows += settings_switch_row("Vibration", -210, "VIBRATION", "VibrationToggle", "OnClickVibrationToggle")
+    card = obj("Card", None, [rect((0.5, 0.5), (0, 40), (900, 1040)), image("#163a5ffa", "rounded")], children=[
+        label("Title", (0.5, 1), (0, -90), (860, 110), "PAUSED", 84),
+    ] + rows + [
+        button("SettingsResumeButton", (0.5, 0), (0, 110), (520, 140), "#ff8c42", "RESUME",
+               [settings_call("OnClickResumeButton")], 64),
+    ])
+    return obj("Settings", None, [stretch(), {
+        "type": "SettingsPanel", "panel": "SettingsPanel", "volumeStep": 0.1,
+        "soundLabel": "SettingsPanel/Card/SoundToggle/SoundState", "soundSwitch": "SettingsPanel/Card/SoundToggle",
+        "vibrationLabel": "SettingsPanel/Card/VibrationToggle/VibrationState",
+        "vibrationSwitch": "SettingsPanel/Card/VibrationToggle",
+        "musicFill": "SettingsPanel/Card/MusicBar/Fill", "musicValue": "SettingsPanel/Card/MusicValue",
+        "sfxFill": "SettingsPanel/Card/SfxBar/Fill", "sfxValue": "SettingsPanel/Card/SfxValue"}], children=[
+        gear_button(),
+        # The backdrop takes every press, so nothing behind the panel moves while it is open.
+        obj("SettingsPanel", None, [stretch(), image("#000000a6")], active=False, children=[card]),
+    ])
+
+
+def add_sound_and_settings(objects):
+    # First in the scene: its start picks the park's music before a first run's switch to the cleaning.
+    objects.insert(0, sound_director())
+    next(o for o in objects if o["name"] == "HUD")["children"].append(settings_ui())
+
+# ---------------------------------------------------------------- sound and settings (end)
+
+
 def main():
     # Objects start in layout order: the HUD before everything that calls it,
     # the queue (which unlocks pool 0 at the first launch) before the pools,
@@ -711,6 +790,7 @@ def main():
         visual("LevelLawn", "plane", LAWN, add(LEVEL_MANAGER, (0, -0.05, 0)), plane_scale(240, 240), castShadows=False),
         arrows(), character(),
     ]
+    add_sound_and_settings(objects)
     layout = {"comment": "Generated by tools/make_park_layout.py; edit the script, not this file.",
               "objects": objects}
     LAYOUT.write_text(json.dumps(layout, indent=1) + "\n")

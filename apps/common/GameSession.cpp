@@ -11,6 +11,7 @@
 #include "engine/services/SqliteKeyValueStore.h"
 #include "engine/time/Time.h"
 #include "engine/ui/UIInput.h"
+#include "game/core/GameAudio.h"
 
 #include <nlohmann/json.hpp>
 
@@ -29,6 +30,7 @@ GameSession::GameSession(const Settings& settings) : settings_(settings) {
     Log::Info("poolpark starting; data folder " + settings_.dataDir.string() + "; assets " +
               settings_.assetsDir.string());
     Random::Seed(settings_.seed);
+    GameAudio::Reset();
 
     try {
         store_ = SqliteKeyValueStore::Open(settings_.dataDir / "save.db");
@@ -79,6 +81,8 @@ GameSession::~GameSession() {
     UIInput::Reset();
     Input::Reset();
     Services::Reset();
+    GameAudio::Reset();
+    audio_.reset();
 }
 
 void GameSession::UseClock(std::unique_ptr<Clock> clock) {
@@ -94,6 +98,11 @@ void GameSession::UseAds(std::unique_ptr<AdService> ads) {
 void GameSession::UseHaptics(std::unique_ptr<Haptics> haptics) {
     haptics_ = std::move(haptics);
     Services::SetHaptic(haptics_.get());
+}
+
+void GameSession::UseAudio(std::unique_ptr<AudioService> audio) {
+    audio_ = std::move(audio);
+    Services::SetAudio(audio_.get());
 }
 
 void GameSession::UseInput(std::unique_ptr<InputSource> input) {
@@ -113,6 +122,8 @@ void GameSession::LoadPark() {
     world_->AddFrameStartHook([this] {
         if (ads_) ads_->Update(Time::unscaledDeltaTime);
     });
+    // The music's fades move in real time: they go on while the game is paused.
+    world_->AddFrameStartHook([] { Services::Audio().Update(Time::unscaledDeltaTime); });
     Scene& scene = world_->GetScene();
     scene.SetTemplateFolder(settings_.assetsDir / "templates");
     try {

@@ -2,6 +2,7 @@
 
 #include "engine/input/InputSource.h"
 #include "engine/services/AdService.h"
+#include "engine/services/AudioService.h"
 #include "engine/services/Clock.h"
 #include "engine/services/EventLog.h"
 #include "engine/services/Haptics.h"
@@ -52,6 +53,8 @@ class GameSession {
     void UseClock(std::unique_ptr<Clock> clock);
     void UseAds(std::unique_ptr<AdService> ads);
     void UseHaptics(std::unique_ptr<Haptics> haptics);
+    // Updated at the start of every frame; without one, the services' recording stand-in.
+    void UseAudio(std::unique_ptr<AudioService> audio);
     // Read at the start of every frame: the joystick, then the UI's buttons.
     void UseInput(std::unique_ptr<InputSource> input);
     // Makes the world and loads the park (throws StartupError).
@@ -80,6 +83,7 @@ class GameSession {
     std::unique_ptr<Clock> clock_;
     std::unique_ptr<AdService> ads_;
     std::unique_ptr<Haptics> haptics_;
+    std::unique_ptr<AudioService> audio_;
     std::unique_ptr<InputSource> input_;
     std::unique_ptr<World> world_;
     int adsHook_ = 0;

@@ -8,6 +8,7 @@
 #include "common/Version.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/services/Log.h"
+#include "engine/services/RecordingAudio.h"
 #include "engine/services/SqliteKeyValueStore.h"
 #include "engine/time/Time.h"
 #include "game/autopilot/GamePilot.h"
@@ -54,6 +55,24 @@ nlohmann::ordered_json PilotReport(const pp::GamePilot& pilot) {
             {"offers_declined", s.offersDeclined},
             {"coins_every", GamePilot::kCoinSampleSeconds},
             {"coins", coins}};
+double Rounded(float v) {
+    return std::round(static_cast<double>(v) * 1000.0) / 1000.0;
+}
+
+// No device here: what the speakers would play goes into the events file, a line a sound.
+std::unique_ptr<pp::RecordingAudio> EventsAudio(pp::EventLog& events) {
+    auto audio = std::make_unique<pp::RecordingAudio>([] { return pp::Time::realtimeSinceStartup; });
+    audio->SetSink([&events](const pp::RecordingAudio::Entry& e) {
+        if (e.kind == "cue") {
+            events.Write(
+                {{"kind", "sound"}, {"cue", e.name}, {"gain", Rounded(e.gain)}, {"pitch", Rounded(e.pitch)}});
+        } else if (e.kind == "loop" || e.kind == "loop_stop") {
+            events.Write({{"kind", "sound"}, {"loop", e.name}, {"on", e.kind == "loop"}});
+        } else {
+            events.Write({{"kind", "music"}, {"track", e.name}, {"fade", Rounded(e.fade)}});
+        }
+    });
+    return audio;
 }
 
 }  // namespace
@@ -114,6 +133,7 @@ int main(int argc, char** argv) {
         const DateTime start = options->startTime.value_or(std::chrono::system_clock::now());
         session.UseClock(std::make_unique<SimulatedClock>(start, [] { return Time::realtimeSinceStartup; }));
         session.UseAds(std::make_unique<ScriptedAdService>(options->ads, &session.Events()));
+        session.UseAudio(EventsAudio(session.Events()));
         auto input = std::make_unique<ScriptedInput>();
         ScriptedInput& scripted = *input;
         session.UseInput(std::move(input));

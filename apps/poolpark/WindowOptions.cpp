@@ -23,7 +23,8 @@ const char* const kWindowUsage =
     "  --assets DIR                the assets folder (default: the source tree's)\n"
     "  --help                      this text\n"
     "  --version                   the version, one line\n"
-    "keys: arrows/WASD steer, Space holds the finger in the pool, Escape goes home or closes an ad\n";
+    "keys: arrows/WASD steer, Space holds the finger in the pool, Escape closes an ad or the settings, else "
+    "goes home, else opens the settings\n";
 
 namespace {
 

@@ -12,9 +12,11 @@
 #include "engine/services/LocalAdService.h"
 #include "engine/services/Log.h"
 #include "engine/services/SdlHaptics.h"
+#include "engine/services/SdlMixerAudio.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Canvas.h"
 #include "game/autopilot/GamePilot.h"
+#include "game/core/GameAudio.h"
 #include "poolpark-sim/ScriptRunner.h"
 #include "poolpark-sim/SimScript.h"
 
@@ -194,6 +196,23 @@ void CloseFinishedInterstitial(LocalAdService& ads, glm::vec2 windowSize) {
     if (overlay.fullScreen && overlay.closeAvailable && overlay.countdown.text.empty()) ads.PressClose();
 }
 
+// Every cue and music loop the game knows, from assets/audio/; decoded in the background, with
+// the pitched copies of each cue's range.
+std::vector<SdlMixerAudio::Cue> MixerCues() {
+    std::vector<SdlMixerAudio::Cue> cues;
+    for (const auto& c : GameAudio::Cues())
+        cues.push_back({std::string(c.name), GameAudio::LowestSemitones(c), GameAudio::HighestSemitones(c)});
+    return cues;
+}
+
+std::vector<std::string> MixerMusic() {
+    return {GameAudio::Musics().begin(), GameAudio::Musics().end()};
+}
+
+std::unique_ptr<SdlMixerAudio> MakeAudio(const std::filesystem::path& assetsDir) {
+    return std::make_unique<SdlMixerAudio>(assetsDir / "audio", MixerCues(), MixerMusic());
+}
+
 // Ends SDL whatever way main leaves; declared first, so it runs after everything that uses SDL.
 struct SdlQuitAtExit {
     ~SdlQuitAtExit() { SDL_Quit(); }
@@ -217,6 +236,7 @@ int Run(const WindowOptions& options) {
     auto ownedHaptics = std::make_unique<SdlHaptics>();
     SdlHaptics& haptics = *ownedHaptics;
     session.UseHaptics(std::move(ownedHaptics));
+    session.UseAudio(MakeAudio(options.assetsDir));
     // The park loads before the window opens: a bad layout is refused without a flash of window.
     Canvas::SetScreenSize(glm::vec2(options.size));
     session.LoadPark();

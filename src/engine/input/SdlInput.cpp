@@ -88,8 +88,15 @@ void SdlInput::PressEscape() {
     }
     Scene* scene = Scene::Current();
     if (!scene) return;
+    // Like a phone's back key: an open settings panel closes first, then the home button goes
+    // home; with neither, Escape opens the settings.
     std::string whyNot;
-    if (Button* home = UIInput::FindVisibleButton(*scene, "HomeButton", whyNot)) home->Click();
+    for (const char* name : {"SettingsResumeButton", "HomeButton", "SettingsButton"}) {
+        if (Button* b = UIInput::FindVisibleButton(*scene, name, whyNot)) {
+            b->Click();
+            return;
+        }
+    }
 }
 
 void SdlInput::HandleEvent(const SDL_Event& e) {

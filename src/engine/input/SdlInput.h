@@ -22,7 +22,8 @@ class LocalAdService;
 // as many). Whichever of mouse, finger or Space goes down first owns the press until it comes
 // up; the others are ignored meanwhile. Space holds the pointer at the window's centre, as a
 // finger resting in the pool. Arrows and WASD (by key position, so any keyboard layout works)
-// give the key axes. Escape presses the visible "HomeButton", or an ad's close button.
+// give the key axes. Escape presses the first visible of an ad's close button,
+// "SettingsResumeButton", "HomeButton" and "SettingsButton".
 //
 // Presses that land on a local ad (LocalAdService::HandleTap) never reach the game, and a
 // press the game was holding when a full-screen ad came up is released for it.

@@ -5,6 +5,7 @@
 #include "engine/services/MemoryKeyValueStore.h"
 #include "engine/services/NullHaptics.h"
 #include "engine/services/RecordingAnalytics.h"
+#include "engine/services/RecordingAudio.h"
 
 namespace pp {
 namespace {
@@ -16,6 +17,7 @@ struct Registry {
     AdService* ads = nullptr;
     Haptics* haptics = nullptr;
     ::pp::Clock* clock = nullptr;
+    AudioService* audio = nullptr;
 
     MemoryKeyValueStore defaultStore;
     FakeRemoteConfig defaultConfig;
@@ -23,6 +25,7 @@ struct Registry {
     FakeAdService defaultAds;
     NullHaptics defaultHaptics;
     SystemClock defaultClock;
+    RecordingAudio defaultAudio;
 };
 
 Registry& GetRegistry() {
@@ -63,6 +66,11 @@ Clock& Services::Clock() {
     return r.clock ? *r.clock : r.defaultClock;
 }
 
+AudioService& Services::Audio() {
+    Registry& r = GetRegistry();
+    return r.audio ? *r.audio : r.defaultAudio;
+}
+
 void Services::SetStore(KeyValueStore* store) {
     GetRegistry().store = store;
 }
@@ -82,6 +90,10 @@ void Services::SetClock(::pp::Clock* clock) {
     GetRegistry().clock = clock;
 }
 
+void Services::SetAudio(AudioService* audio) {
+    GetRegistry().audio = audio;
+}
+
 void Services::Reset() {
     Registry& r = GetRegistry();
     r.store = nullptr;
@@ -90,11 +102,13 @@ void Services::Reset() {
     r.ads = nullptr;
     r.haptics = nullptr;
     r.clock = nullptr;
+    r.audio = nullptr;
     r.defaultStore.DeleteAll();
     r.defaultConfig.Clear();
     r.defaultConfig.SetReady(true);
     r.defaultAnalytics.Clear();
     r.defaultAds.Reset();
+    r.defaultAudio.Clear();
 }
 
 }  // namespace pp

@@ -2,6 +2,7 @@
 
 #include "engine/services/AdService.h"
 #include "engine/services/AnalyticsService.h"
+#include "engine/services/AudioService.h"
 #include "engine/services/Clock.h"
 #include "engine/services/Haptics.h"
 #include "engine/services/KeyValueStore.h"
@@ -11,8 +12,8 @@ namespace pp {
 
 // Where game code finds the services. The program sets each one at startup; what it never set
 // answers with a harmless built-in stand-in (memory store, empty config, recording analytics, fake
-// ads, no haptics, system clock), so no getter ever hands out null. The registry owns nothing:
-// whoever sets a service keeps it alive until it is replaced or Reset. Main thread only.
+// ads, no haptics, system clock, recording audio), so no getter ever hands out null. The registry owns
+// nothing: whoever sets a service keeps it alive until it is replaced or Reset. Main thread only.
 class Services {
   public:
     Services() = delete;
@@ -23,6 +24,7 @@ class Services {
     static AdService& Ads();
     static Haptics& Haptic();
     static ::pp::Clock& Clock();
+    static AudioService& Audio();
 
     // nullptr goes back to the built-in stand-in.
     static void SetStore(KeyValueStore* store);
@@ -31,6 +33,7 @@ class Services {
     static void SetAds(AdService* ads);
     static void SetHaptic(Haptics* haptics);
     static void SetClock(::pp::Clock* clock);
+    static void SetAudio(AudioService* audio);
 
     // Forgets every service set and empties the stand-ins, so one test cannot leak into the next.
     // The stand-ins themselves live on, so references taken earlier stay valid.

@@ -20,6 +20,7 @@
 #include "game/poolclean/LevelInfo.h"
 #include "game/poolclean/PlayerController.h"
 #include "game/tutorial/TutorialController.h"
+#include "game/ui/SettingsPanel.h"
 #include "game/ui/UIController.h"
 
 #include <algorithm>
@@ -135,7 +136,9 @@ nlohmann::ordered_json GameSnapshot::Take(const Scene& scene) {
         note(ui->RvItemUI);
         note(ui->rvLengthButton);
     }
+    if (SettingsPanel::instance) note(SettingsPanel::instance->panel);
     out["panels"] = panels;
+    out["timeScale"] = Time::timeScale;
     out["customers"] = customers;
 
     // The tutorial's guide: which arrows are shown, which of the character's

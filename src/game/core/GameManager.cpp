@@ -9,6 +9,7 @@
 #include "game/camera/CameraController.h"
 #include "game/camera/CameraFollower.h"
 #include "game/core/DVR.h"
+#include "game/core/GameAudio.h"
 #include "game/core/GamePreferences.h"
 #include "game/core/SaveManager.h"
 #include "game/meta/CharacterControl.h"
@@ -158,6 +159,7 @@ void GameManager::ToggleGamePlays(bool metaGamePlay, int poolID) {
     VantroAdsManager* ads = VantroAdsManager::Instance;
     const bool tutorialDone = GamePreferences::GetTutorial() != 0;
 
+    GameAudio::SwitchMusic(!metaGamePlay);
     if (!metaGamePlay) {
         startMetaTimer = false;
         Analytics::TrackEvent("TimeSpentInMeta", metaSpentTime);

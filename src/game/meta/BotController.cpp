@@ -5,6 +5,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/services/Log.h"
 #include "engine/services/Random.h"
+#include "game/core/GameAudio.h"
 #include "game/meta/QueueController.h"
 #include "game/meta/SkinClothController.h"
 
@@ -47,6 +48,7 @@ void BotController::TurnOnTurnPS() {
 void BotController::ToggleWaterPS(bool enable) {
     if (!waterPS) return;
     if (enable) {
+        GameAudio::Play("splash");
         waterPS->Stop();
         waterPS->Play();
     } else if (waterPS->IsPlaying()) {

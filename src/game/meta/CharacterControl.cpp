@@ -11,6 +11,7 @@
 #include "engine/tween/Tweens.h"
 #include "game/camera/CameraController.h"
 #include "game/core/DVR.h"
+#include "game/core/GameAudio.h"
 #include "game/core/GameManager.h"
 #include "game/core/GamePreferences.h"
 #include "game/core/SaveManager.h"
@@ -429,6 +430,7 @@ void CharacterControl::PickUpTrash() {
 
     const PumpMachineController* pump = currentPickupArea->thisPumpMachineController;
     carried.push_back({bag, bag->Object().LifeToken(), pump ? pump->ID : -1});
+    GameAudio::Play("bag_pickup");
     VibrateMedium();
 }
 
@@ -458,6 +460,7 @@ void CharacterControl::DropTrash() {
                 .OnComplete([this, bag, shredder, self, shredderLife] {
                     if (self.expired()) return;
                     bag->SetLocalScale(glm::vec3(0.0f));
+                    GameAudio::Play("bag_shred");
                     if (!shredderLife.expired()) shredder->DropMoney();
                     if (auto* pickUp = bag->Object().GetComponent<PickUps>()) pickUp->DestroyThisObject();
                     // The shrunk bag is gone for good once its component is: without this every
@@ -520,6 +523,7 @@ void CharacterControl::DropMoneyInLockedItem(LockedItem* _lockedItem) {
     const Transform* landing = _lockedItem->moneyLandingTransform;
     const glm::vec3 target = landing ? landing->Position() : _lockedItem->GetTransform().Position();
     Tweens::Jump(money->GetTransform(), target, 4.0f, 1, 0.45f).SetEase(Ease::InOutExpo).OnComplete([money] {
+        GameAudio::Play("pay_tick");
         VibrateMedium();
         money->SetActive(false);
         money->GetScene().Destroy(money);

@@ -5,6 +5,7 @@
 #include "engine/services/Log.h"
 #include "engine/ui/Text.h"
 #include "game/core/EconomyController.h"
+#include "game/core/GameAudio.h"
 #include "game/core/GamePreferences.h"
 #include "game/core/SaveManager.h"
 #include "game/meta/CharacterControl.h"
@@ -78,6 +79,7 @@ void LockedItem::UnlockPool(int value) {
 
 void LockedItem::PoolUnclocked() {
     ToggleCollider(false);
+    GameAudio::Play("pool_unlock");
     if (CharacterControl::Instance) CharacterControl::Instance->ExitLockItem();
     const int id = PoolID();
     // Sent once per pool: the mark is set with the first event.

@@ -3,6 +3,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/services/Log.h"
 #include "engine/tween/Tweens.h"
+#include "game/core/GameAudio.h"
 #include "game/core/GamePreferences.h"
 #include "game/core/SaveManager.h"
 #include "game/meta/MoneyCollectorItem.h"
@@ -51,7 +52,9 @@ Routine MoneyCollector::CreateMoneyItemCor(glm::vec3 pos, std::string moneyParen
         SceneObject* item = NewItem(counted);
         if (!item) co_return;
         item->GetTransform().SetPosition(pos);
-        Tweens::LocalJump(item->GetTransform(), Grid().Slot(n), 4.0f, 1, 0.45f);
+        Tweens::LocalJump(item->GetTransform(), Grid().Slot(n), 4.0f, 1, 0.45f).OnComplete([] {
+            GameAudio::Play("money_land");
+        });
         item->SetActive(true);
         if (counted) SaveManager::AddMoneyMoneyCollector(moneyParentName);
         co_await Wait::Seconds(0.1f);

@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/core/GameAudio.h"
 #include "game/core/GameManager.h"
 #include "game/core/GamePreferences.h"
 #include "game/core/SaveManager.h"
@@ -39,6 +40,7 @@ void MoneyCollectorItem::ToggleCollider(bool enable) {
 void MoneyCollectorItem::ActivateObject(const std::string& pileName) {
     if (isCounted) return;
     isCounted = true;
+    GameAudio::Play("money_collect");
 
     Transform& t = GetTransform();
     glm::vec2 screen{0.0f};

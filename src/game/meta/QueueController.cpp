@@ -6,6 +6,7 @@
 #include "engine/services/Random.h"
 #include "engine/tween/Tweens.h"
 #include "game/core/EconomyController.h"
+#include "game/core/GameAudio.h"
 #include "game/core/GamePreferences.h"
 #include "game/core/SaveManager.h"
 #include "game/meta/BotController.h"
@@ -189,6 +190,7 @@ void QueueController::ThrowMoneyBotEnterPool() {
     const glm::vec3 desk =
         endPointQueueTransform ? endPointQueueTransform->Position() : Object().GetTransform().Position();
     const int price = EconomyController::instance ? EconomyController::instance->entryPriceKidTicket : 0;
+    GameAudio::Play("customer_pay");
     moneyCollector->CreateMoneyItem(desk, price);
 }
 

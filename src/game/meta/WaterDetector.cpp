@@ -2,6 +2,7 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/scene/Scene.h"
+#include "game/core/GameAudio.h"
 #include "game/core/GameManager.h"
 
 namespace pp {
@@ -24,6 +25,7 @@ bool GameOn() {
 void WaterDetector::OnTriggerEnter(Collider& other) {
     if (!other.Object().CompareTag("Water") || !GameOn()) return;
     isMagnetUnderWater = true;
+    GameAudio::Play("splash");
     PlayWaterParticles();
 }
 

@@ -5,6 +5,7 @@
 #include "engine/services/Services.h"
 #include "engine/time/Time.h"
 #include "game/core/DVR.h"
+#include "game/core/GameAudio.h"
 #include "game/core/GamePreferences.h"
 #include "game/meta/CharacterControl.h"
 #include "game/monetisation/Analytics.h"
@@ -129,10 +130,12 @@ void VantroAdsManager::HideBannerAd() {
 
 void VantroAdsManager::PauseGame() {
     Time::timeScale = 0.0f;
+    GameAudio::SetAdShowing(true);
 }
 
 void VantroAdsManager::ResumeGame() {
     Time::timeScale = 1.0f;
+    GameAudio::SetAdShowing(false);
 }
 
 void VantroAdsManager::SuggestRewardedAd(const std::string& suggestedRVName) {
@@ -162,6 +165,8 @@ void VantroAdsManager::GrantGift() {
 }
 
 void VantroAdsManager::OnRewardedRewarded(const AdInfo&) {
+    // The video is over: the gift's own sound (an upgrade, money) is its feedback.
+    GameAudio::SetAdShowing(false);
     GrantGift();
     Analytics::TrackEvent("rewarded:taken:" + lastVideoPlacementName);
     ResetAdsTimer();
@@ -182,6 +187,8 @@ void VantroAdsManager::OnRewardedEndedUnwatched(const AdInfo&) {
 
 void VantroAdsManager::OnRewardedStarted(const AdInfo&) {
     isShowingRV = true;
+    // The video has its own sound; the game's goes quiet until it ends.
+    GameAudio::SetAdShowing(true);
 }
 
 void VantroAdsManager::OnInterstitialOpened(const AdInfo&) {

@@ -6,6 +6,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Scene.h"
 #include "engine/tween/Tweens.h"
+#include "game/core/GameAudio.h"
 #include "game/core/GameManager.h"
 #include "game/poolclean/LevelInfo.h"
 #include "game/poolclean/MagnetCollider.h"
@@ -104,6 +105,7 @@ void ItemController::SuckItem() {
             self->GetScene().Destroy(self);
     });
 
+    GameAudio::Play(isRVItem ? "rv_pickup" : "item_suck");
     if (isRVItem) {
         if (UIController::Instance) UIController::Instance->ToggleRVPanel(true);
         if (PlayerController::Instance) PlayerController::Instance->allowNormalPlayMovement = false;

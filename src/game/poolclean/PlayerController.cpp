@@ -6,6 +6,7 @@
 #include "engine/time/Time.h"
 #include "engine/ui/Image.h"
 #include "game/camera/CameraController.h"
+#include "game/core/GameAudio.h"
 #include "game/core/GameManager.h"
 #include "game/core/GamePreferences.h"
 #include "game/core/SaveManager.h"
@@ -222,6 +223,7 @@ void PlayerController::AddToCollectables() {
 
 void PlayerController::CleanPoolNow() {
     allowNormalPlayMovement = false;
+    GameAudio::Play("pool_clean");
     if (MagnetCollider::Instance) MagnetCollider::Instance->MagnetOff();
     LevelInfo* level = LevelInfo::Instance;
     if (level) level->CleanLevel();

@@ -2,6 +2,7 @@
 
 #include "engine/scene/Scene.h"
 #include "engine/tween/Tweens.h"
+#include "game/core/GameAudio.h"
 #include "game/core/GamePreferences.h"
 #include "game/core/SaveManager.h"
 #include "game/meta/CharacterControl.h"
@@ -93,11 +94,14 @@ void TutorialController::ToggleTutorialArrows(const std::string& name, bool enab
         // Only a change counts, so hiding an arrow already hidden never brings up the hand.
         if (!arrowAboveVacuumPoolOne || arrowAboveVacuumPoolOne->ActiveSelf() == enable) return;
         arrowAboveVacuumPoolOne->SetActive(enable);
+        if (enable) GameAudio::Play("tutorial_step");
         if (!enable) Show(handAnimationForGoButton, true);
         return;
     }
     for (const Row& row : kArrows) {
         if (name != row.name) continue;
+        // A guide arrow coming up is the next step of the tour.
+        if (enable && this->*row.arrow && !(this->*row.arrow)->ActiveSelf()) GameAudio::Play("tutorial_step");
         Show(this->*row.arrow, enable);
         if (name == "vaccum" && CharacterControl::Instance)
             CharacterControl::Instance->canColliderWithVaccum = enable;

@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/core/GameAudio.h"
 #include "game/core/GameManager.h"
 #include "game/core/GamePreferences.h"
 #include "game/meta/CharacterControl.h"
@@ -302,6 +303,7 @@ void UIController::ShowScore(int Value) {
 }
 
 void UIController::ShowNoMoney() {
+    GameAudio::Play("no_money");
     if (!noMoneyHolder) return;
     Camera* cam = Camera::Main();
     SceneObject* parent = scoreCanvas ? &scoreCanvas->Object() : nullptr;

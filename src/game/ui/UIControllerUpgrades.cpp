@@ -1,6 +1,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/core/GameAudio.h"
 #include "game/core/GamePreferences.h"
 #include "game/core/SaveManager.h"
 #include "game/meta/CharacterControl.h"
@@ -227,6 +228,7 @@ void UIController::BuyPlayerUpgrade(const std::string& row) {
     UpdateCoinsUI();
     UpdateRobotLevelButton(-1);
     UpdateMagnetLevelButton(-1);
+    GameAudio::Play("upgrade");
     Analytics::TrackEvent(speed ? "Upgrade_Player_Speed" : "Upgrade_Player_Capacity");
     UpdatePlayerUpgradeButtons(row);
 }
@@ -253,6 +255,7 @@ void UIController::OnClickTrashHolderCapacityUpgradeButton() {
     UpdateRobotLevelButton(-1);
     UpdateMagnetLevelButton(-1);
     UpdateTrashHolderCapacityButton();
+    GameAudio::Play("upgrade");
 }
 
 void UIController::OnClickRobotLengthUpgrade(int poolID) {
@@ -288,6 +291,7 @@ void UIController::UpgradeVacuum(int poolID, bool _isAds, VacRow kind) {
         UpdateMagnetLevelButton(poolID);
     UpdateRobotLevelButton(-1);
     UpdateMagnetLevelButton(-1);
+    GameAudio::Play("upgrade");
     Analytics::TrackEvent((length ? "Upgrade_Vacuum_Length:Pool-" : "Upgrade_Vacuum_Magnet:Pool-") +
                           std::to_string(poolID));
     if (length && poolID == 1 && TutorialController::instance)

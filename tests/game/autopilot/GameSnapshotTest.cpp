@@ -94,7 +94,7 @@ TEST_F(GameSnapshotTest, ReadsTheParkAsTheFixtureSetIt) {
       "pools": [{"id": 0, "unlocked": true, "clean": true, "paid": 0, "bags": 3},
                 {"id": 1, "unlocked": false, "clean": false, "paid": 30, "bags": 1}],
       "piles": {"ShredderMoneyPile": 2, "DeskMoneyPile": 0},
-      "panels": ["CommonPanel", "NormalGP", "RvItemUI"],
+      "panels": ["CommonPanel", "NormalGP", "RvItemUI"], "timeScale": 1.0,
       "customers": 1, "arrows": [], "gates": [], "inputOff": false, "tutorial": 0})");
     EXPECT_EQ(GameSnapshot::Take(scene()), expected) << GameSnapshot::Line(scene());
 }

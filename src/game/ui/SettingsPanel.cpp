@@ -1,0 +1,123 @@
+#include "game/ui/SettingsPanel.h"
+
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/core/GameAudio.h"
+#include "game/core/GameManager.h"
+#include "game/core/GamePreferences.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pp {
+namespace {
+
+const glm::vec4 kOnColour{0.184f, 0.702f, 0.290f, 1.0f};   // #2fb34a
+const glm::vec4 kOffColour{0.478f, 0.525f, 0.573f, 1.0f};  // #7a8692
+
+// Volumes move in whole steps, so that ten presses always reach the end exactly.
+float Stepped(float value, float steps, float step) {
+    const float s = step > 0.0f ? step : 0.1f;
+    return std::clamp(std::round((value + steps * s) / s) * s, 0.0f, 1.0f);
+}
+
+void ShowSwitch(Text* label, Image* image, bool on) {
+    if (label) label->text = on ? "ON" : "OFF";
+    if (image) image->colour = on ? kOnColour : kOffColour;
+}
+
+void ShowVolume(Image* fill, Text* value, float v) {
+    if (fill) fill->SetFillAmount(v);
+    if (value) value->text = std::to_string(static_cast<int>(std::lround(v * 100.0f))) + "%";
+}
+
+}  // namespace
+
+void SettingsPanel::RegisterFields(FieldList& f) {
+    f.Add("panel", &SettingsPanel::panel)
+        .Add("soundLabel", &SettingsPanel::soundLabel)
+        .Add("soundSwitch", &SettingsPanel::soundSwitch)
+        .Add("vibrationLabel", &SettingsPanel::vibrationLabel)
+        .Add("vibrationSwitch", &SettingsPanel::vibrationSwitch)
+        .Add("musicFill", &SettingsPanel::musicFill)
+        .Add("musicValue", &SettingsPanel::musicValue)
+        .Add("sfxFill", &SettingsPanel::sfxFill)
+        .Add("sfxValue", &SettingsPanel::sfxValue)
+        .Add("volumeStep", &SettingsPanel::volumeStep);
+    f.Method("OnClickSettingsButton", &SettingsPanel::OnClickSettingsButton)
+        .Method("OnClickResumeButton", &SettingsPanel::OnClickResumeButton)
+        .Method("OnClickSoundToggle", &SettingsPanel::OnClickSoundToggle)
+        .Method("OnClickVibrationToggle", &SettingsPanel::OnClickVibrationToggle)
+        .Method("OnClickMusicVolume", &SettingsPanel::OnClickMusicVolume)
+        .Method("OnClickSfxVolume", &SettingsPanel::OnClickSfxVolume);
+}
+PP_REGISTER_COMPONENT(SettingsPanel);
+
+void SettingsPanel::OnCreate() {
+    instance = this;
+    Refresh();
+}
+
+void SettingsPanel::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+bool SettingsPanel::IsOpen() const {
+    return panel && panel->ActiveSelf();
+}
+
+void SettingsPanel::OnUpdate() {
+    if (IsOpen()) Time::timeScale = 0.0f;
+}
+
+void SettingsPanel::OnClickSettingsButton() {
+    if (!panel || IsOpen()) return;
+    Refresh();
+    panel->SetActive(true);
+    Time::timeScale = 0.0f;
+}
+
+void SettingsPanel::OnClickResumeButton() {
+    if (!IsOpen()) return;
+    panel->SetActive(false);
+    // As after an ad: play goes on at normal speed.
+    Time::timeScale = 1.0f;
+}
+
+void SettingsPanel::OnClickSoundToggle() {
+    GamePreferences::SetSounds(!GamePreferences::IsSoundOn());
+    GameAudio::ApplySettings();
+    Refresh();
+}
+
+void SettingsPanel::OnClickVibrationToggle() {
+    const bool on = !GamePreferences::IsVibrationOn();
+    GamePreferences::SetVibration(on);
+    // Turning it on is felt at once.
+    if (on && GameManager::instance) GameManager::instance->VibrateLight();
+    Refresh();
+}
+
+void SettingsPanel::OnClickMusicVolume(float steps) {
+    GamePreferences::SetMusicVolume(Stepped(GamePreferences::GetMusicVolume(), steps, volumeStep));
+    GameAudio::ApplySettings();
+    Refresh();
+}
+
+void SettingsPanel::OnClickSfxVolume(float steps) {
+    GamePreferences::SetSFxVolume(Stepped(GamePreferences::GetSFxVolume(), steps, volumeStep));
+    GameAudio::ApplySettings();
+    Refresh();
+}
+
+void SettingsPanel::Refresh() {
+    ShowSwitch(soundLabel, soundSwitch, GamePreferences::IsSoundOn());
+    ShowSwitch(vibrationLabel, vibrationSwitch, GamePreferences::IsVibrationOn());
+    ShowVolume(musicFill, musicValue, std::clamp(GamePreferences::GetMusicVolume(), 0.0f, 1.0f));
+    ShowVolume(sfxFill, sfxValue, std::clamp(GamePreferences::GetSFxVolume(), 0.0f, 1.0f));
+}
+
+}  // namespace pp
