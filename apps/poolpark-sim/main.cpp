@@ -55,6 +55,8 @@ nlohmann::ordered_json PilotReport(const pp::GamePilot& pilot) {
             {"offers_declined", s.offersDeclined},
             {"coins_every", GamePilot::kCoinSampleSeconds},
             {"coins", coins}};
+}
+
 double Rounded(float v) {
     return std::round(static_cast<double>(v) * 1000.0) / 1000.0;
 }
