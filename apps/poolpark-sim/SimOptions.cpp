@@ -2,6 +2,7 @@
 
 #include "SimCondition.h"
 #include "common/GameSession.h"
+#include "common/OptionText.h"
 #include "engine/services/DateTimeText.h"
 
 #include <charconv>
@@ -11,8 +12,9 @@
 namespace pp {
 
 const char* const kSimUsage =
-    "usage: poolpark-sim --data-dir DIR [options]\n"
-    "  --data-dir DIR          save, events and log folder (created if missing)\n"
+    "usage: poolpark-sim [options]\n"
+    "  --data-dir DIR          save, events and log folder (created if missing; default: the\n"
+    "                          window's, ${XDG_DATA_HOME:-$HOME/.local/share}/poolpark/poolpark)\n"
     "  --seconds N             simulated seconds to run at most (default 10; a script without\n"
     "                          --seconds and without --until runs to its end)\n"
     "  --script FILE           commands, one a line (# starts a comment):\n"
@@ -41,6 +43,16 @@ const char* const kSimUsage =
     "exit status: 0 done (end of the script, quit, --until held), 1 unusable files or layout,\n"
     "  2 bad options, 3 --seconds ran out before --until held or the script ended,\n"
     "  4 a script command failed (the message names the script's line)\n";
+
+std::filesystem::path DefaultSimDataDir() {
+    // SDL_GetPrefPath("poolpark", "poolpark") on Linux, rule for rule: XDG_DATA_HOME when it is
+    // set at all, else HOME/.local/share.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"))
+        return std::filesystem::path(xdg) / "poolpark" / "poolpark";
+    if (const char* home = std::getenv("HOME"))
+        return std::filesystem::path(home) / ".local" / "share" / "poolpark" / "poolpark";
+    return {};
+}
 
 std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, std::string& error) {
     SimOptions o;
@@ -85,11 +97,9 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
         } else if (a == "--assets") {
             o.assetsDir = *v;
         } else if (a == "--seconds") {
-            char* end = nullptr;
-            const double s = std::strtod(v->c_str(), &end);
-            if (v->empty() || *end != '\0' || !std::isfinite(s) || s < 0)
-                return fail("--seconds " + *v + ": expected a number of seconds, 0 or more");
-            o.seconds = s;
+            const auto s = OptionText::Seconds(*v);
+            if (!s) return fail(OptionText::SecondsProblem(a, *v));
+            o.seconds = *s;
             o.secondsGiven = true;
         } else if (a == "--script") {
             o.script = *v;
@@ -98,11 +108,9 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
             if (!SimCondition::Parse(*v, why)) return fail(why);
             o.until = *v;
         } else if (a == "--seed") {
-            uint64_t s = 0;
-            auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), s);
-            if (ec != std::errc() || end != v->data() + v->size())
-                return fail("--seed " + *v + ": expected a whole number");
-            o.seed = s;
+            const auto s = OptionText::Whole(*v);
+            if (!s) return fail("--seed " + *v + ": expected a whole number, 0 to 18446744073709551615");
+            o.seed = *s;
         } else if (a == "--remote-config") {
             o.remoteConfig = *v;
         } else if (a == "--events") {
@@ -116,8 +124,8 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
             if (eq == std::string::npos || eq == 0) return fail("--set " + *v + ": expected KEY=VALUE");
             if (!GameSession::ParseStoreValue(v->substr(eq + 1)))
                 return fail("--set " + *v +
-                            ": the value must be an integer, a float with a decimal point or a text in "
-                            "double quotes");
+                            ": the value must be an integer within 32 bits, a float with a decimal point "
+                            "within a float's range or a text in double quotes");
             o.sets.emplace_back(v->substr(0, eq), v->substr(eq + 1));
         } else if (a == "--start-time") {
             auto t = ParseIsoDateTime(*v);
@@ -125,7 +133,8 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
             o.startTime = t;
         }
     }
-    if (o.dataDir.empty()) return fail("--data-dir is required");
+    if (o.dataDir.empty()) o.dataDir = DefaultSimDataDir();
+    if (o.dataDir.empty()) return fail("--data-dir is required: neither XDG_DATA_HOME nor HOME is set");
     if (o.autoplay && !o.script.empty()) return fail("--autoplay and --script cannot be combined");
     return o;
 }

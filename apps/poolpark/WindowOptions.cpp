@@ -1,5 +1,7 @@
 #include "WindowOptions.h"
 
+#include "common/OptionText.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -70,9 +72,9 @@ std::optional<WindowOptions> ParseWindowOptions(const std::vector<std::string>& 
         } else if (a == "--remote-config") {
             o.remoteConfig = v;
         } else if (a == "--seed") {
-            auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), o.seed);
-            if (ec != std::errc() || end != v.data() + v.size())
-                return fail("--seed " + v + ": expected a whole number");
+            const auto s = OptionText::Whole(v);
+            if (!s) return fail("--seed " + v + ": expected a whole number, 0 to 18446744073709551615");
+            o.seed = *s;
         } else if (a == "--size") {
             const size_t x = v.find_first_of("xX");
             if (x == std::string::npos || !ParseSide(v.substr(0, x), o.size.x) ||
@@ -86,11 +88,9 @@ std::optional<WindowOptions> ParseWindowOptions(const std::vector<std::string>& 
             if (v.empty()) return fail("--screenshot needs a file name");
             o.screenshot = v;
         } else if (a == "--at") {
-            char* end = nullptr;
-            const double s = std::strtod(v.c_str(), &end);
-            if (v.empty() || *end != '\0' || !std::isfinite(s) || s < 0)
-                return fail("--at " + v + ": expected a number of seconds, 0 or more");
-            o.screenshotAt = s;
+            const auto s = OptionText::Seconds(v);
+            if (!s) return fail(OptionText::SecondsProblem(a, v));
+            o.screenshotAt = *s;
             atGiven = true;
         }
     }

@@ -1,6 +1,7 @@
 #include "game/autopilot/GamePilot.h"
 
 #include "engine/input/ScriptedInput.h"
+#include "engine/math/Saturating.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
@@ -71,7 +72,7 @@ int StillToPay(const Scene& scene, int pool) {
     const SceneObject* o = scene.Find("LockedItem" + std::to_string(pool));
     const auto* locked = Active(o) ? o->GetComponent<LockedItem>() : nullptr;
     if (!locked) return -1;
-    return locked->priceOfPool - SaveManager::GetPoolPrice(pool);
+    return SaturatingSub(locked->priceOfPool, SaveManager::GetPoolPrice(pool));
 }
 
 int NextLockedPool() {
