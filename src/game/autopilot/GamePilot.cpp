@@ -305,7 +305,7 @@ std::optional<GamePilot::Goal> GamePilot::ChooseGoal(Scene& scene) {
         const std::string zone = "PumpMachine" + std::to_string(id);
         if (!m || !Active(&m->Object()) || Banned(zone)) continue;
         const bool strongEnough = SaveManager::GetMagnetLevel(id) >= kPowerNeeded[id];
-        const bool canBuy = coins >= static_cast<int>(SaveManager::GetMagnetLevelPrice(id));
+        const bool canBuy = coins >= SaturatingCast<int>(SaveManager::GetMagnetLevelPrice(id));
         // Without the coins, a video may still pay for the magnet now and then.
         if (strongEnough || canBuy || time_ - lastVideoTry_ > 60.0f)
             return Goal{Errand::PumpMachine, zone, id};
@@ -314,11 +314,12 @@ std::optional<GamePilot::Goal> GamePilot::ChooseGoal(Scene& scene) {
         return Goal{Errand::Collect, "DeskMoneyPile"};
 
     const int reserve = std::max(toPay, 0);
-    const bool speedDue = GamePreferences::GetPlayerSpeedLevel() < kPlayerUpgradeLevels &&
-                          coins >= static_cast<int>(GamePreferences::GetPlayerSpeedPriceGrowth()) + reserve;
+    const bool speedDue =
+        GamePreferences::GetPlayerSpeedLevel() < kPlayerUpgradeLevels &&
+        coins >= SaturatingAdd(SaturatingCast<int>(GamePreferences::GetPlayerSpeedPriceGrowth()), reserve);
     const bool capacityDue =
         GamePreferences::GetPlayerCapacityLevel() < kPlayerUpgradeLevels &&
-        coins >= static_cast<int>(GamePreferences::GetPlayerCapacityPriceGrowth()) + reserve;
+        coins >= SaturatingAdd(SaturatingCast<int>(GamePreferences::GetPlayerCapacityPriceGrowth()), reserve);
     if ((speedDue || capacityDue) && time_ - lastPlayerUpgrades_ > kPlayerUpgradeEvery &&
         !Banned("PlayerUpgrades"))
         return Goal{Errand::PlayerUpgrades, "PlayerUpgrades"};
@@ -378,7 +379,7 @@ bool GamePilot::HandlePumpPanel(Scene& scene) {
     const int power = SaveManager::GetMagnetLevel(pool);
     if (power < kPowerNeeded[pool]) {
         SetActivity("buy magnet power for pool " + std::to_string(pool));
-        if (coins >= static_cast<int>(SaveManager::GetMagnetLevelPrice(pool)) &&
+        if (coins >= SaturatingCast<int>(SaveManager::GetMagnetLevelPrice(pool)) &&
             tryPress("PowerUpgradeButton", power))
             return true;
         if (tryPress("PowerAdsButton", power)) {
@@ -392,7 +393,7 @@ bool GamePilot::HandlePumpPanel(Scene& scene) {
         return true;
     }
     const int length = SaveManager::GetRobotLevel(pool);
-    if (coins >= static_cast<int>(SaveManager::GetRobotLevelPrice(pool)) &&
+    if (coins >= SaturatingCast<int>(SaveManager::GetRobotLevelPrice(pool)) &&
         tryPress("LengthUpgradeButton", length))
         return true;
     // A longer arm reaches more dirt, and so more money: a video pays for one
@@ -403,7 +404,7 @@ bool GamePilot::HandlePumpPanel(Scene& scene) {
     }
     // Pool 1's power level is not needed but is bought when it is cheap.
     if (power < kPowerNeeded[pool] + 1 && pool == 1 &&
-        coins >= 2 * static_cast<int>(SaveManager::GetMagnetLevelPrice(pool)) &&
+        coins >= SaturatingMul(2, SaturatingCast<int>(SaveManager::GetMagnetLevelPrice(pool))) &&
         tryPress("PowerUpgradeButton", power))
         return true;
     SetActivity("go clean pool " + std::to_string(pool));
@@ -419,7 +420,8 @@ bool GamePilot::HandlePlayerPanel(Scene& scene) {
     const int next = NextLockedPool();
     const int reserve = next > 0 ? std::max(StillToPay(scene, next), 0) : 0;
     auto tryPress = [&](const std::string& button, int level, float price) {
-        if (level >= kPlayerUpgradeLevels || coins < static_cast<int>(price) + reserve) return false;
+        if (level >= kPlayerUpgradeLevels || coins < SaturatingAdd(SaturatingCast<int>(price), reserve))
+            return false;
         auto it = panelTried_.find(button);
         if (it != panelTried_.end() && it->second >= level) return false;
         if (!Press(scene, button)) return false;
