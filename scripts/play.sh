@@ -5,10 +5,11 @@ cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 cmake --preset release >/dev/null
 cmake --build --preset release
-data="${XDG_DATA_HOME:-$HOME/.local/share}/poolpark"
+# Both programs default to the same save: the per-user folder SDL reports
+# (${XDG_DATA_HOME:-$HOME/.local/share}/poolpark/poolpark), so the game is the same however it starts.
 if [ -x build/release/apps/poolpark ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  exec build/release/apps/poolpark --data-dir "$data" "$@"
+  exec build/release/apps/poolpark "$@"
 fi
 # No display (or no window build): a headless demo run that prints its report.
 echo "play: no display; running the headless simulator instead" >&2
-exec build/release/apps/poolpark-sim --data-dir "$data" --seconds 10 --report "$@"
+exec build/release/apps/poolpark-sim --seconds 10 --report "$@"

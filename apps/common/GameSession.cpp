@@ -1,9 +1,14 @@
 #include "common/GameSession.h"
 
+#include "poolpark_version.h"
+
 #include "engine/input/FloatingJoystick.h"
 #include "engine/input/Input.h"
+#include "engine/math/Saturating.h"
 #include "engine/scene/LayoutLoader.h"
 #include "engine/scene/Scene.h"
+#include "engine/services/DateTimeText.h"
+#include "engine/services/JsonText.h"
 #include "engine/services/Log.h"
 #include "engine/services/NullHaptics.h"
 #include "engine/services/Random.h"
@@ -16,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <cmath>
 #include <regex>
 
 namespace pp {
@@ -110,6 +116,13 @@ void GameSession::UseInput(std::unique_ptr<InputSource> input) {
 }
 
 void GameSession::LoadPark() {
+    // Every launch begins its lines in the events file with a marker, its "t" restarting at 0.
+    const int launch = SaturatingAdd(store_->GetInt(kLaunchCountKey, 0), 1);
+    store_->SetInt(kLaunchCountKey, launch);
+    std::string start = FormatLocalDateTime(Services::Clock().Now());
+    if (start.size() > 10) start[10] = 'T';
+    events_->WriteLaunch(launch, start, POOLPARK_VERSION);
+
     world_ = std::make_unique<World>();
     // A press that starts on a button is the button's, not the joystick's.
     FloatingJoystick::SetUiHitTest([](glm::vec2 p) { return UIInput::IsOverUi(p); });
@@ -144,7 +157,13 @@ std::optional<GameSession::StoredValue> GameSession::ParseStoreValue(const std::
         if (ec != std::errc() || end != value.data() + value.size()) return std::nullopt;
         return v;
     }
-    if (std::regex_match(value, kFloat)) return std::stof(value);
+    if (std::regex_match(value, kFloat)) {
+        // A float too large or too small for the store (1.0e999, 1.0e-999) is refused, not rounded.
+        float v = 0.0f;
+        auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
+        if (ec != std::errc() || end != value.data() + value.size() || !std::isfinite(v)) return std::nullopt;
+        return v;
+    }
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
         return value.substr(1, value.size() - 2);
     return std::nullopt;
@@ -155,7 +174,8 @@ std::string GameSession::DumpStore(KeyValueStore& store) {
     for (const auto& e : store.All()) {
         std::visit([&](const auto& v) { out[e.key] = v; }, e.value);
     }
-    return out.dump();
+    // A text that is not UTF-8 (a damaged or hand-edited save) is shown with U+FFFD, never aborts the dump.
+    return JsonText::Dump(out);
 }
 
 }  // namespace pp

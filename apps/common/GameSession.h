@@ -66,6 +66,9 @@ class GameSession {
     AdService* Ads() { return ads_.get(); }
     InputSource* InputSourceInUse() { return input_.get(); }
 
+    // How many times the game has started on this save (the events' launch markers).
+    static constexpr const char* kLaunchCountKey = "launchCount";
+
     using StoredValue = std::variant<int32_t, float, std::string>;
     // A --set value: an integer, a float with a decimal point, or a text in
     // double quotes; nothing when it is none of these.

@@ -4,6 +4,7 @@
 #include "common/AssetLocator.h"
 #include "common/GameSession.h"
 #include "common/OptionArgs.h"
+#include "common/OptionText.h"
 #include "engine/services/DateTimeText.h"
 
 #include <charconv>
@@ -13,12 +14,13 @@
 namespace pp {
 
 const char* const kSimUsage =
-    "usage: poolpark-sim --data-dir DIR [options]\n"
-    "  --data-dir DIR          save, events and log folder (created if missing)\n"
-    "  --seconds N             simulated seconds to run at most (default 10; a script without\n"
-    "                          --seconds and without --until runs to its end)\n"
+    "usage: poolpark-sim [options]\n"
+    "  --data-dir DIR          save, events and log folder (created if missing; default: the\n"
+    "                          window's, ${XDG_DATA_HOME:-$HOME/.local/share}/poolpark/poolpark)\n"
+    "  --seconds N             simulated seconds to run at most, 0 to 1000000 (default 10; a\n"
+    "                          script without --seconds and without --until runs to its end)\n"
     "  --script FILE           commands, one a line (# starts a comment):\n"
-    "                            wait SECONDS    run frames\n"
+    "                            wait SECONDS    run frames (0 to 1000000 s)\n"
     "                            stick X Y       hold the joystick (x right, y up); stick 0 0 lets go\n"
     "                            press, release  the finger; tap: down, and up in the next frame\n"
     "                            button NAME     press the visible button of that name\n"
@@ -36,7 +38,8 @@ const char* const kSimUsage =
     "  --remote-config SRC     tunables from a JSON file or an http:// URL\n"
     "  --events FILE           analytics and ad events as JSON lines (default DIR/events.jsonl)\n"
     "  --ads watch|fail|close  what every rewarded video does (default watch)\n"
-    "  --set KEY=VALUE         store VALUE before the scene loads (integer, 1.5, or \"text\"); repeatable\n"
+    "  --set KEY=VALUE         store VALUE before the scene loads (a 32-bit integer, 1.5, or \"text\");\n"
+    "                          repeatable\n"
     "  --start-time ISO        local start time, e.g. 2026-12-24T09:00:00 (default: now)\n"
     "  --dump-store            print the whole store as one JSON object at exit\n"
     "  --report                print a JSON timing report at exit\n"
@@ -46,6 +49,16 @@ const char* const kSimUsage =
     "exit status: 0 done (end of the script, quit, --until held), 1 unusable files or layout,\n"
     "  2 bad options, 3 --seconds ran out before --until held or the script ended,\n"
     "  4 a script command failed (the message names the script's line)\n";
+
+std::filesystem::path DefaultSimDataDir() {
+    // SDL_GetPrefPath("poolpark", "poolpark") on Linux, rule for rule: XDG_DATA_HOME when it is
+    // set at all, else HOME/.local/share.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"))
+        return std::filesystem::path(xdg) / "poolpark" / "poolpark";
+    if (const char* home = std::getenv("HOME"))
+        return std::filesystem::path(home) / ".local" / "share" / "poolpark" / "poolpark";
+    return {};
+}
 
 std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& commandLine, std::string& error) {
     static constexpr std::string_view kWithValue[] = {"--data-dir", "--seconds", "--seed",  "--remote-config",
@@ -94,11 +107,9 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& comman
         } else if (a == "--assets") {
             o.assetsDir = *v;
         } else if (a == "--seconds") {
-            char* end = nullptr;
-            const double s = std::strtod(v->c_str(), &end);
-            if (v->empty() || *end != '\0' || !std::isfinite(s) || s < 0)
-                return fail("--seconds " + *v + ": expected a number of seconds, 0 or more");
-            o.seconds = s;
+            const auto s = OptionText::Seconds(*v);
+            if (!s) return fail(OptionText::SecondsProblem(a, *v));
+            o.seconds = *s;
             o.secondsGiven = true;
         } else if (a == "--script") {
             o.script = *v;
@@ -107,11 +118,9 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& comman
             if (!SimCondition::Parse(*v, why)) return fail(why);
             o.until = *v;
         } else if (a == "--seed") {
-            uint64_t s = 0;
-            auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), s);
-            if (ec != std::errc() || end != v->data() + v->size())
-                return fail("--seed " + *v + ": expected a whole number");
-            o.seed = s;
+            const auto s = OptionText::Whole(*v);
+            if (!s) return fail("--seed " + *v + ": expected a whole number, 0 to 18446744073709551615");
+            o.seed = *s;
         } else if (a == "--player") {
             std::string why;
             auto style = PilotStyle::Parse(*v, why);
@@ -131,8 +140,8 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& comman
             if (eq == std::string::npos || eq == 0) return fail("--set " + *v + ": expected KEY=VALUE");
             if (!GameSession::ParseStoreValue(v->substr(eq + 1)))
                 return fail("--set " + *v +
-                            ": the value must be an integer, a float with a decimal point or a text in "
-                            "double quotes");
+                            ": the value must be an integer within 32 bits, a float with a decimal point "
+                            "within a float's range or a text in double quotes");
             o.sets.emplace_back(v->substr(0, eq), v->substr(eq + 1));
         } else if (a == "--start-time") {
             auto t = ParseIsoDateTime(*v);
@@ -140,7 +149,8 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& comman
             o.startTime = t;
         }
     }
-    if (o.dataDir.empty()) return fail("--data-dir is required");
+    if (o.dataDir.empty()) o.dataDir = DefaultSimDataDir();
+    if (o.dataDir.empty()) return fail("--data-dir is required: neither XDG_DATA_HOME nor HOME is set");
     if (o.autoplay && !o.script.empty()) return fail("--autoplay and --script cannot be combined");
     if (o.playerGiven && !o.autoplay) return fail("--player needs --autoplay");
     return o;

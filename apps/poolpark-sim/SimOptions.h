@@ -42,6 +42,10 @@ struct SimOptions {
 // to a one-line message naming the problem.
 std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, std::string& error);
 
+// The folder the window uses when it is given no --data-dir (the one SDL
+// reports), worked out without SDL; empty when neither XDG_DATA_HOME nor HOME is set.
+std::filesystem::path DefaultSimDataDir();
+
 extern const char* const kSimUsage;
 
 }  // namespace pp

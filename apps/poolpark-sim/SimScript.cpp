@@ -1,7 +1,10 @@
 #include "SimScript.h"
 
+#include "common/OptionText.h"
+
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -20,7 +23,9 @@ std::optional<double> Number(const std::string& text) {
     double v = 0.0;
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, v);
-    if (ec != std::errc() || ptr != end || !std::isfinite(v)) return std::nullopt;
+    // Within a float's range: the joystick takes floats, and a larger double would not convert.
+    if (ec != std::errc() || ptr != end || !(std::abs(v) <= std::numeric_limits<float>::max()))
+        return std::nullopt;
     return v;
 }
 
@@ -60,9 +65,9 @@ std::optional<ScriptCommand> SimScript::ParseLine(const std::string& raw, bool& 
             error = "wait needs one number of seconds";
             return std::nullopt;
         }
-        const auto s = Number(args[0]);
-        if (!s || *s < 0.0) {
-            error = "wait " + args[0] + ": expected a number of seconds, 0 or more";
+        const auto s = OptionText::Seconds(args[0]);
+        if (!s) {
+            error = OptionText::SecondsProblem("wait", args[0]);
             return std::nullopt;
         }
         c.kind = Kind::Wait;

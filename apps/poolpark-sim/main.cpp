@@ -131,7 +131,8 @@ int main(int argc, char** argv) {
         settings.seed = options->seed;
         GameSession session(settings);
 
-        // The clock starts now (or at --start-time) and moves with simulated time.
+        // The clock starts now (or at --start-time) and moves with simulated time, which counts
+        // whole frames: after 3600 frames it reads exactly 60 s later.
         const DateTime start = options->startTime.value_or(std::chrono::system_clock::now());
         session.UseClock(std::make_unique<SimulatedClock>(start, [] { return Time::realtimeSinceStartup; }));
         session.UseAds(std::make_unique<ScriptedAdService>(options->ads, &session.Events()));
@@ -147,7 +148,7 @@ int main(int argc, char** argv) {
         std::optional<ScriptRunner> runner;
         if (script) runner.emplace(std::move(*script), scripted, std::cout, options->script.string());
         const long frames = limited ? std::lround(options->seconds * kFps) : std::numeric_limits<long>::max();
-        if (limited) frameMicros.reserve(static_cast<size_t>(frames));
+        if (limited) frameMicros.reserve(static_cast<size_t>(std::min<long>(frames, 1L << 20)));
         std::optional<GamePilot> pilot;
         if (options->autoplay) pilot.emplace(scripted, options->player, options->seed);
         bool scriptDone = !runner;
@@ -173,7 +174,7 @@ int main(int argc, char** argv) {
             }
             if (pilot) pilot->Step(world.GetScene(), 1.0f / kFps);
             const auto t0 = std::chrono::steady_clock::now();
-            world.Frame(1.0 / kFps);
+            world.TickFrame(kFps);
             frameMicros.push_back(
                 std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
             reached = until && until->Holds();

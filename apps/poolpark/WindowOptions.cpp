@@ -2,6 +2,7 @@
 
 #include "common/AssetLocator.h"
 #include "common/OptionArgs.h"
+#include "common/OptionText.h"
 
 #include <charconv>
 #include <cmath>
@@ -17,8 +18,8 @@ const char* const kWindowUsage =
     "  --size WxH                  window size in pixels (default 720x1280)\n"
     "  --autoplay                  the game plays itself (Escape and closing the window still work)\n"
     "  --script FILE               play the simulator's script commands of FILE, then hand over\n"
-    "  --screenshot FILE --at S    save the frame after S seconds of play (and after the script) as a\n"
-    "                              PNG, then quit\n"
+    "  --screenshot FILE --at S    save the frame after S seconds of play (0 to 1000000; and after\n"
+    "                              the script) as a PNG, then quit\n"
     "  --events FILE               analytics and ad events as JSON lines (default DIR/events.jsonl)\n"
     "  --assets DIR                the assets folder (default: the source tree's)\n"
     "  --help                      this text\n"
@@ -80,9 +81,9 @@ std::optional<WindowOptions> ParseWindowOptions(const std::vector<std::string>& 
         } else if (a == "--remote-config") {
             o.remoteConfig = v;
         } else if (a == "--seed") {
-            auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), o.seed);
-            if (ec != std::errc() || end != v.data() + v.size())
-                return fail("--seed " + v + ": expected a whole number");
+            const auto s = OptionText::Whole(v);
+            if (!s) return fail("--seed " + v + ": expected a whole number, 0 to 18446744073709551615");
+            o.seed = *s;
         } else if (a == "--size") {
             const size_t x = v.find_first_of("xX");
             if (x == std::string::npos || !ParseSide(v.substr(0, x), o.size.x) ||
@@ -96,11 +97,9 @@ std::optional<WindowOptions> ParseWindowOptions(const std::vector<std::string>& 
             if (v.empty()) return fail("--screenshot needs a file name");
             o.screenshot = v;
         } else if (a == "--at") {
-            char* end = nullptr;
-            const double s = std::strtod(v.c_str(), &end);
-            if (v.empty() || *end != '\0' || !std::isfinite(s) || s < 0)
-                return fail("--at " + v + ": expected a number of seconds, 0 or more");
-            o.screenshotAt = s;
+            const auto s = OptionText::Seconds(v);
+            if (!s) return fail(OptionText::SecondsProblem(a, v));
+            o.screenshotAt = *s;
             atGiven = true;
         }
     }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,13 +43,53 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{{"--script", "s.txt", "--data-dir", "d", "--autoplay"},
                                  false,
                                  "--autoplay and --script cannot be combined"},
-                      OptionCase{{"--autoplay"}, false, "--data-dir is required"},
+                      OptionCase{{"--autoplay"}, true, ""},
                       OptionCase{{"--data-dir", "d", "--autoplay", "--player", "slow"}, true, ""},
                       OptionCase{{"--data-dir", "d", "--player", "slow"}, false, "--player needs --autoplay"},
                       OptionCase{{"--data-dir", "d", "--autoplay", "--player", "lazy"},
                                  false,
                                  "--player lazy: expected perfect, fast, typical, slow or KEY=VALUE pairs "
                                  "(reaction, detours, offers, upgrades)"}));
+
+// Without --data-dir the simulator plays the window's save, in the folder SDL would report.
+class SimDataDirDefault : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* name : {"XDG_DATA_HOME", "HOME"}) {
+            const char* v = std::getenv(name);
+            saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+        }
+    }
+    void TearDown() override {
+        for (const auto& [name, value] : saved_) {
+            if (value) {
+                setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                unsetenv(name.c_str());
+            }
+        }
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(SimDataDirDefault, FollowsXdgDataHomeThenHomeAsSdlDoes) {
+    std::string error;
+    setenv("XDG_DATA_HOME", "/x/data", 1);
+    setenv("HOME", "/home/p", 1);
+    auto o = ParseSimOptions({"--seconds", "1"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->dataDir, std::filesystem::path("/x/data/poolpark/poolpark"));
+    unsetenv("XDG_DATA_HOME");
+    o = ParseSimOptions({"--seconds", "1"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->dataDir, std::filesystem::path("/home/p/.local/share/poolpark/poolpark"));
+    o = ParseSimOptions({"--data-dir", "mine"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->dataDir, std::filesystem::path("mine"));
+    unsetenv("HOME");
+    EXPECT_FALSE(ParseSimOptions({"--seconds", "1"}, error));
+    EXPECT_EQ(error, "--data-dir is required: neither XDG_DATA_HOME nor HOME is set");
+}
 
 }  // namespace
 }  // namespace pp::test

@@ -61,7 +61,8 @@ set -e
 [ "$rc" = 2 ] || fail "unknown option exit code $rc"
 [ "$(echo "$msg" | wc -l)" = 1 ] && echo "$msg" | grep -q -- "--frobnicate" || fail "unknown option message: $msg"
 set +e
-msg="$("$SIM" --seconds 1 2>&1 >/dev/null)"; rc=$?
+# Without --data-dir the folder comes from XDG_DATA_HOME or HOME; with neither there is none.
+msg="$(env -u HOME -u XDG_DATA_HOME "$SIM" --seconds 1 2>&1 >/dev/null)"; rc=$?
 set -e
 [ "$rc" = 2 ] && echo "$msg" | grep -q -- "--data-dir" || fail "missing --data-dir: $rc $msg"
 set +e

@@ -3,6 +3,7 @@
 #include "engine/scene/Behaviour.h"
 
 #include "engine/scene/Scene.h"
+#include "engine/services/JsonText.h"
 
 #include <set>
 
@@ -20,13 +21,10 @@ LayoutLoader::LayoutLoader(Scene& scene, std::string sourceName)
     : scene_(scene), source_(std::move(sourceName)) {}
 
 nlohmann::json LayoutLoader::Parse(const std::string& text, const std::string& sourceName) {
-    try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        std::string msg = e.what();
-        if (auto p = msg.find("parse error"); p != std::string::npos) msg = msg.substr(p);
-        throw LayoutError(sourceName + ": not valid JSON: " + msg);
-    }
+    std::string why;
+    auto doc = JsonText::Parse(text, why);
+    if (!doc) throw LayoutError(sourceName + ": not valid JSON: " + why);
+    return std::move(*doc);
 }
 
 void LayoutLoader::Fail(const SceneObject* o, const std::string& what) const {

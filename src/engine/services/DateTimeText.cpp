@@ -1,5 +1,6 @@
 #include "engine/services/DateTimeText.h"
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 
@@ -60,6 +61,11 @@ std::optional<DateTime> Parse(std::string_view text, bool iso) {
     local.tm_wday = -1;
     const std::time_t seconds = std::mktime(&local);
     if (seconds == static_cast<std::time_t>(-1) && local.tm_wday == -1) return std::nullopt;
+    // DateTime counts nanoseconds in 64 bits: about 1678 to 2262. A date outside (a typo in
+    // --start-time, a hand-edited save) is not a date we can hold, rather than an overflow.
+    constexpr auto kReach =
+        std::chrono::duration_cast<std::chrono::seconds>(DateTime::duration::max()).count() - 1;
+    if (seconds > kReach || seconds < -kReach) return std::nullopt;
     return std::chrono::system_clock::from_time_t(seconds) +
            std::chrono::duration_cast<DateTime::duration>(std::chrono::nanoseconds(nanoseconds));
 }

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <utility>
 
+#include "engine/services/JsonText.h"
 #include "engine/services/Log.h"
 
 namespace pp {
@@ -157,14 +158,14 @@ void JsonRemoteConfig::StopFetch() {
 }
 
 void JsonRemoteConfig::Load(const std::string& text, const std::string& source) {
-    nlohmann::json values;
-    try {
-        values = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        Ignore(source, std::string("not valid JSON (") + e.what() + ")");
+    std::string why;
+    auto parsed = JsonText::Parse(text, why);
+    if (!parsed) {
+        Ignore(source, "not valid JSON (" + why + ")");
         Publish(nlohmann::json::object());
         return;
     }
+    nlohmann::json values = std::move(*parsed);
     if (!values.is_object()) {
         Ignore(source, std::string("a JSON object was expected but it holds a ") + values.type_name());
         Publish(nlohmann::json::object());

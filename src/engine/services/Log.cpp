@@ -1,9 +1,10 @@
 #include "engine/services/Log.h"
 
 #include <spdlog/logger.h>
-#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -19,7 +20,7 @@ struct State {
     // what makes RemoveSink safe against a line being written concurrently.
     std::recursive_mutex mutex;
     std::shared_ptr<spdlog::sinks::stderr_sink_mt> stderrSink;
-    std::shared_ptr<spdlog::sinks::basic_file_sink_mt> fileSink;
+    std::shared_ptr<spdlog::sinks::rotating_file_sink_mt> fileSink;
     std::unique_ptr<spdlog::logger> logger;
     std::vector<std::pair<int, Sink>> sinks;
     int nextId = 1;
@@ -86,11 +87,14 @@ void Write(Level level, std::string_view text) {
     if (--s.writing == 0) std::erase_if(s.sinks, [](const auto& entry) { return !entry.second; });
 }
 
-void OpenFile(const std::filesystem::path& file) {
+void OpenFile(const std::filesystem::path& file, size_t maxBytes) {
     State& s = GetState();
-    std::shared_ptr<spdlog::sinks::basic_file_sink_mt> sink;
+    std::shared_ptr<spdlog::sinks::rotating_file_sink_mt> sink;
     try {
-        sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(file.string(), false);
+        // A full file becomes NAME.1.EXT (the one before it is dropped), so the log never holds
+        // more than two files of maxBytes.
+        sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(file.string(),
+                                                                      std::max<size_t>(1, maxBytes), 1);
         sink->set_pattern(kPattern);
     } catch (const spdlog::spdlog_ex& e) {
         Warning("Log: cannot open the log file " + file.string() + ": " + e.what());

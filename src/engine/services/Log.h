@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string_view>
@@ -16,9 +17,13 @@ void Warning(std::string_view text);
 void Error(std::string_view text);
 void Write(Level level, std::string_view text);
 
+// The size at which the log file is rotated: about ten hours of play.
+inline constexpr size_t kLogFileBytes = 1024 * 1024;
+
 // Also appends every following line to this file (poolpark.log). A second call switches files.
-// A file that cannot be opened is reported on standard error and otherwise ignored.
-void OpenFile(const std::filesystem::path& file);
+// A file that cannot be opened is reported on standard error and otherwise ignored. When it
+// reaches maxBytes it becomes poolpark.1.log (replacing the one before) and a new file starts.
+void OpenFile(const std::filesystem::path& file, size_t maxBytes = kLogFileBytes);
 
 // Keeps standard error silent; the file and the extra sinks still get every line.
 void SetQuiet(bool quiet);

@@ -71,10 +71,26 @@ void World::RemoveHook(int id) {
 }
 
 void World::Frame(double realDeltaSeconds) {
-    g_current = this;
+    tickRate_ = 0;
     const double real = std::max(0.0, realDeltaSeconds);
+    Advance(real, Time::realtimeSinceStartup + real);
+}
+
+void World::TickFrame(int fps) {
+    fps = std::max(1, fps);
+    if (fps != tickRate_) {
+        tickRate_ = fps;
+        tickBase_ = Time::realtimeSinceStartup;
+        ticks_ = 0;
+    }
+    ++ticks_;
+    Advance(1.0 / fps, tickBase_ + static_cast<double>(ticks_) / fps);
+}
+
+void World::Advance(double real, double realtimeAfter) {
+    g_current = this;
     Time::unscaledDeltaTime = static_cast<float>(real);
-    Time::realtimeSinceStartup += real;
+    Time::realtimeSinceStartup = realtimeAfter;
     Time::frameCount++;
 
     // 1. input and services (ad events may change the time scale)
@@ -123,7 +139,7 @@ void World::Frame(double realDeltaSeconds) {
 
 void World::RunFor(double seconds, int fps) {
     const long frames = std::lround(seconds * fps);
-    for (long i = 0; i < frames; ++i) Frame(1.0 / fps);
+    for (long i = 0; i < frames; ++i) TickFrame(fps);
 }
 
 void World::Focus(bool focused) {

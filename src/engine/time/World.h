@@ -61,6 +61,11 @@ class World {
 
     // Runs one frame of `realDeltaSeconds` of real time.
     void Frame(double realDeltaSeconds);
+    // Runs one frame of exactly 1/fps seconds. A run of these counts its
+    // frames as an integer and sets Time::realtimeSinceStartup to frames/fps
+    // (plus where the run began), so 60 frames at 60 are exactly 1 s: adding
+    // 1/60 in floating point would read 59.999... after a minute.
+    void TickFrame(int fps);
     // Runs frames of exactly 1/fps seconds until `seconds` have passed.
     void RunFor(double seconds, int fps = 60);
 
@@ -84,7 +89,13 @@ class World {
     std::vector<Hook> startHooks_;
     std::vector<Hook> drawHooks_;
     int nextHookId_ = 1;
+    void Advance(double real, double realtimeAfter);
+
     double fixedAccumulator_ = 0.0;
+    // The current run of TickFrame: its rate (0: none), where it began, its frames.
+    int tickRate_ = 0;
+    double tickBase_ = 0.0;
+    int64_t ticks_ = 0;
     World* previous_ = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include "game/autopilot/GamePilot.h"
 
 #include "engine/input/ScriptedInput.h"
+#include "engine/math/Saturating.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
@@ -76,7 +77,7 @@ int StillToPay(const Scene& scene, int pool) {
     const SceneObject* o = scene.Find("LockedItem" + std::to_string(pool));
     const auto* locked = Active(o) ? o->GetComponent<LockedItem>() : nullptr;
     if (!locked) return -1;
-    return locked->priceOfPool - SaveManager::GetPoolPrice(pool);
+    return SaturatingSub(locked->priceOfPool, SaveManager::GetPoolPrice(pool));
 }
 
 int NextLockedPool() {
@@ -412,7 +413,7 @@ std::optional<GamePilot::Goal> GamePilot::ChooseGoal(Scene& scene) {
         const std::string zone = "PumpMachine" + std::to_string(id);
         if (!m || !Active(&m->Object()) || Banned(zone)) continue;
         const bool strongEnough = SaveManager::GetMagnetLevel(id) >= kPowerNeeded[id];
-        const bool canBuy = coins >= static_cast<int>(SaveManager::GetMagnetLevelPrice(id));
+        const bool canBuy = coins >= SaturatingCast<int>(SaveManager::GetMagnetLevelPrice(id));
         // Without the coins, a video may still pay for the magnet now and then.
         if (strongEnough || canBuy || (rowVideosPay_ && time_ - lastVideoTry_ > 60.0f))
             return Goal{Errand::PumpMachine, zone, id};
@@ -421,11 +422,12 @@ std::optional<GamePilot::Goal> GamePilot::ChooseGoal(Scene& scene) {
         return Goal{Errand::Collect, "DeskMoneyPile"};
 
     const int reserve = std::max(toPay, 0);
-    const bool speedDue = GamePreferences::GetPlayerSpeedLevel() < kPlayerUpgradeLevels &&
-                          coins >= static_cast<int>(GamePreferences::GetPlayerSpeedPriceGrowth()) + reserve;
+    const bool speedDue =
+        GamePreferences::GetPlayerSpeedLevel() < kPlayerUpgradeLevels &&
+        coins >= SaturatingAdd(SaturatingCast<int>(GamePreferences::GetPlayerSpeedPriceGrowth()), reserve);
     const bool capacityDue =
         GamePreferences::GetPlayerCapacityLevel() < kPlayerUpgradeLevels &&
-        coins >= static_cast<int>(GamePreferences::GetPlayerCapacityPriceGrowth()) + reserve;
+        coins >= SaturatingAdd(SaturatingCast<int>(GamePreferences::GetPlayerCapacityPriceGrowth()), reserve);
     if ((speedDue || capacityDue) && time_ - lastPlayerUpgrades_ > kPlayerUpgradeEvery &&
         !Banned("PlayerUpgrades")) {
         if (Chance(style_.upgrades)) return Goal{Errand::PlayerUpgrades, "PlayerUpgrades"};
@@ -488,7 +490,7 @@ bool GamePilot::HandlePumpPanel(Scene& scene) {
     const int power = SaveManager::GetMagnetLevel(pool);
     if (power < kPowerNeeded[pool]) {
         SetActivity("buy magnet power for pool " + std::to_string(pool));
-        if (coins >= static_cast<int>(SaveManager::GetMagnetLevelPrice(pool)) &&
+        if (coins >= SaturatingCast<int>(SaveManager::GetMagnetLevelPrice(pool)) &&
             tryPress("PowerUpgradeButton", power))
             return true;
         if (TriesVideos() && tryPress("PowerAdsButton", power)) {
@@ -503,7 +505,7 @@ bool GamePilot::HandlePumpPanel(Scene& scene) {
         return true;
     }
     const int length = SaveManager::GetRobotLevel(pool);
-    if (goal_->buy && coins >= static_cast<int>(SaveManager::GetRobotLevelPrice(pool)) &&
+    if (goal_->buy && coins >= SaturatingCast<int>(SaveManager::GetRobotLevelPrice(pool)) &&
         tryPress("LengthUpgradeButton", length))
         return true;
     // A longer arm reaches more dirt, and so more money: a video pays for one
@@ -515,7 +517,7 @@ bool GamePilot::HandlePumpPanel(Scene& scene) {
     }
     // Pool 1's power level is not needed but is bought when it is cheap.
     if (goal_->buy && power < kPowerNeeded[pool] + 1 && pool == 1 &&
-        coins >= 2 * static_cast<int>(SaveManager::GetMagnetLevelPrice(pool)) &&
+        coins >= SaturatingMul(2, SaturatingCast<int>(SaveManager::GetMagnetLevelPrice(pool))) &&
         tryPress("PowerUpgradeButton", power))
         return true;
     SetActivity("go clean pool " + std::to_string(pool));
@@ -531,7 +533,8 @@ bool GamePilot::HandlePlayerPanel(Scene& scene) {
     const int next = NextLockedPool();
     const int reserve = next > 0 ? std::max(StillToPay(scene, next), 0) : 0;
     auto tryPress = [&](const std::string& button, int level, float price) {
-        if (level >= kPlayerUpgradeLevels || coins < static_cast<int>(price) + reserve) return false;
+        if (level >= kPlayerUpgradeLevels || coins < SaturatingAdd(SaturatingCast<int>(price), reserve))
+            return false;
         auto it = panelTried_.find(button);
         if (it != panelTried_.end() && it->second >= level) return false;
         if (!Press(scene, button)) return false;

@@ -1,4 +1,5 @@
 #include "game/core/GameManager.h"
+#include "engine/math/Saturating.h"
 
 #include "engine/input/FloatingJoystick.h"
 #include "engine/input/Input.h"
@@ -114,7 +115,7 @@ void GameManager::RestartLevel(float Delay) {
 }
 
 void GameManager::NextLevel(float Delay) {
-    GamePreferences::SetLevel(GamePreferences::GetLevel() + 1);
+    GamePreferences::SetLevel(SaturatingAdd(GamePreferences::GetLevel(), 1));
     StartRoutine("RestartGame", RestartGame(Delay));
 }
 

@@ -1,5 +1,6 @@
 #include "game/core/GamePreferences.h"
 
+#include "engine/math/Saturating.h"
 #include "engine/services/DateTimeText.h"
 #include "engine/services/Log.h"
 #include "engine/services/Random.h"
@@ -53,11 +54,13 @@ int GamePreferences::GetGameCoins() {
     return Store().GetInt(coins, 0);
 }
 void GamePreferences::AddGameCoins(int Coins) {
-    Store().SetInt(coins, GetGameCoins() + Coins);
+    // A purse at the limit stays full: the money collected there is lost, never wrapped.
+    Store().SetInt(coins, SaturatingAdd(GetGameCoins(), Coins));
 }
 void GamePreferences::SubtractGameCoins(int Coins) {
+    // A negative price (a hand-edited save or configuration) would pay the player.
     const int held = GetGameCoins();
-    if (held >= Coins) Store().SetInt(coins, held - Coins);
+    if (Coins >= 0 && held >= Coins) Store().SetInt(coins, held - Coins);
 }
 
 int GamePreferences::GetTutorial() {
@@ -84,19 +87,19 @@ int GamePreferences::GetPlayerSpeedLevel() {
     return Store().GetInt(playerSpeed, 8);
 }
 void GamePreferences::SetPlayerSpeedLevel() {
-    Store().SetInt(playerSpeed, GetPlayerSpeedLevel() + 1);
+    Store().SetInt(playerSpeed, SaturatingAdd(GetPlayerSpeedLevel(), 1));
 }
 float GamePreferences::GetPlayerSpeedPriceGrowth() {
-    return static_cast<float>(GetPlayerSpeedLevel() * 25 + 25);
+    return static_cast<float>(std::max(0, SaturatingMul(SaturatingAdd(GetPlayerSpeedLevel(), 1), 25)));
 }
 int GamePreferences::GetPlayerCapacityLevel() {
     return Store().GetInt(playerCapacity, 8);
 }
 void GamePreferences::SetPlayerCapacityLevel() {
-    Store().SetInt(playerCapacity, GetPlayerCapacityLevel() + 1);
+    Store().SetInt(playerCapacity, SaturatingAdd(GetPlayerCapacityLevel(), 1));
 }
 float GamePreferences::GetPlayerCapacityPriceGrowth() {
-    return static_cast<float>(GetPlayerCapacityLevel() * 25 + 25);
+    return static_cast<float>(std::max(0, SaturatingMul(SaturatingAdd(GetPlayerCapacityLevel(), 1), 25)));
 }
 
 bool GamePreferences::IsVibrationOn() {

@@ -1,5 +1,6 @@
 #include "game/core/SaveManager.h"
 
+#include "engine/math/Saturating.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/Services.h"
 #include "game/core/EconomyController.h"
@@ -20,7 +21,13 @@ KeyValueStore& Store() {
 }
 
 void Add(const std::string& key, int delta) {
-    Store().SetInt(key, Store().GetInt(key, 0) + delta);
+    Store().SetInt(key, SaturatingAdd(Store().GetInt(key, 0), delta));
+}
+
+// A level's price grows with the level; a stored level at the int limits
+// gives the largest price, never a wrapped or negative one.
+float LevelPrice(int start, int level) {
+    return static_cast<float>(std::max(0, SaturatingMul(start, SaturatingAdd(level, 1))));
 }
 
 // The prices need the economy's values; without the scene object (tools,
@@ -53,7 +60,7 @@ void SaveManager::SetTrashesInHolder(int poolID, int value) {
 }
 void SaveManager::SubTrashesInHolder(int poolID) {
     const std::string key = "poolID" + std::to_string(poolID) + "_trashsSavedInHolder";
-    Store().SetInt(key, std::max(0, Store().GetInt(key, 0) - 1));
+    Store().SetInt(key, std::max(0, SaturatingSub(Store().GetInt(key, 0), 1)));
 }
 
 int SaveManager::GetMoneyFromMoneyCollector(const std::string& name) {
@@ -66,7 +73,7 @@ void SaveManager::SubMoneyFromMoneyCollector(const std::string& name) {
     // A pile never holds fewer than no items: a negative count would make the
     // next rebuild of the pile skip real money.
     const std::string key = "moneyCollector" + name;
-    Store().SetInt(key, std::max(0, Store().GetInt(key, 0) - 1));
+    Store().SetInt(key, std::max(0, SaturatingSub(Store().GetInt(key, 0), 1)));
 }
 
 int SaveManager::GetRobotLevel(int poolID) {
@@ -76,7 +83,7 @@ void SaveManager::IncrementRobotLevel(int poolID) {
     Add(PoolKey(poolID, "_RobotLevel"), 1);
 }
 float SaveManager::GetRobotLevelPrice(int poolID) {
-    return static_cast<float>(StartPriceLength() * (GetRobotLevel(poolID) + 1));
+    return LevelPrice(StartPriceLength(), GetRobotLevel(poolID));
 }
 int SaveManager::GetMagnetLevel(int poolID) {
     return Store().GetInt(PoolKey(poolID, "_magnetLevel"), 0);
@@ -85,7 +92,7 @@ void SaveManager::IncrementMagnetLevel(int poolID) {
     Add(PoolKey(poolID, "_magnetLevel"), 1);
 }
 float SaveManager::GetMagnetLevelPrice(int poolID) {
-    return static_cast<float>(StartPricePower() * (GetMagnetLevel(poolID) + 1));
+    return LevelPrice(StartPricePower(), GetMagnetLevel(poolID));
 }
 
 int SaveManager::GetTrashHolderCapacityLevel() {
@@ -95,7 +102,7 @@ void SaveManager::IncrementTrashHolderCapcityLevel() {
     Add(trashHolderCapcityLevel, 1);
 }
 float SaveManager::GetTrashHolderPrice() {
-    return static_cast<float>(GetTrashHolderCapacityLevel() * 25 + 25);
+    return LevelPrice(25, GetTrashHolderCapacityLevel());
 }
 
 int SaveManager::GetChunkID(int poolID) {

@@ -1,4 +1,5 @@
 #include "game/meta/CharacterControl.h"
+#include "engine/math/Saturating.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/fx/ParticleEffect.h"
@@ -204,12 +205,16 @@ void CharacterControl::InitializeCharacterControl() {
     canCollide = true;
 }
 
+// The stored levels are read within the levels the upgrades sell: a damaged or edited save
+// neither sends the character backwards nor across the park in one frame.
 void CharacterControl::RefreshPlayerSpeed() {
-    movementSpeed = defaultMovementSpeed + static_cast<float>(GamePreferences::GetPlayerSpeedLevel()) * 0.25f;
+    const int level = std::clamp(GamePreferences::GetPlayerSpeedLevel(), 0, std::max(0, maxMovementSpeed));
+    movementSpeed = defaultMovementSpeed + static_cast<float>(level) * 0.25f;
 }
 
 void CharacterControl::RefreshPlayerCapacity() {
-    maxPickUp = GamePreferences::GetPlayerCapacityLevel() + defaultPlayerCap;
+    const int level = std::clamp(GamePreferences::GetPlayerCapacityLevel(), 0, std::max(0, maxPlayerCap));
+    maxPickUp = SaturatingAdd(level, defaultPlayerCap);
 }
 
 void CharacterControl::CheckTutorialColliders() {

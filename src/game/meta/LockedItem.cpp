@@ -1,4 +1,5 @@
 #include "game/meta/LockedItem.h"
+#include "engine/math/Saturating.h"
 
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/Scene.h"
@@ -39,7 +40,7 @@ int LockedItem::PoolID() const {
 }
 
 int LockedItem::Remaining() const {
-    return priceOfPool - SaveManager::GetPoolPrice(PoolID());
+    return SaturatingSub(priceOfPool, SaveManager::GetPoolPrice(PoolID()));
 }
 
 void LockedItem::OnStart() {

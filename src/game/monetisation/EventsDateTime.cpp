@@ -1,9 +1,11 @@
 #include "game/monetisation/EventsDateTime.h"
+#include "engine/math/Saturating.h"
 
 #include "engine/scene/Scene.h"
 #include "engine/services/Services.h"
 #include "game/core/GamePreferences.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -42,8 +44,11 @@ void EventsDateTime::OnStart() {
 
 void EventsDateTime::AddGameplayTime() {
     const DateTime now = Now();
-    const auto d = static_cast<int>(std::trunc(SecondsBetween(GamePreferences::GetLoginDate(), now)));
-    GamePreferences::SetPlayTimeSeconds(GamePreferences::GetPlayTimeSeconds() + d);
+    // Whole seconds since the last count. A clock set back does not take play time away, and a
+    // stored date decades off neither wraps the count nor converts out of range.
+    const int d =
+        std::max(0, SaturatingCast<int>(std::trunc(SecondsBetween(GamePreferences::GetLoginDate(), now))));
+    GamePreferences::SetPlayTimeSeconds(SaturatingAdd(GamePreferences::GetPlayTimeSeconds(), d));
     GamePreferences::SetLoginDate(now);
 }
 

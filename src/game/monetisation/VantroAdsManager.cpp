@@ -1,4 +1,5 @@
 #include "game/monetisation/VantroAdsManager.h"
+#include "engine/math/Saturating.h"
 
 #include "engine/scene/Scene.h"
 #include "engine/services/AdService.h"
@@ -70,7 +71,7 @@ void VantroAdsManager::OnStart() {
 }
 
 void VantroAdsManager::OnUpdate() {
-    if (GamePreferences::GetLevel() + 1 < AdsAfterLevel) return;
+    if (SaturatingAdd(GamePreferences::GetLevel(), 1) < AdsAfterLevel) return;
     // Scaled time: the countdown stands still while an interstitial pauses the game.
     if (AdsTimer > 0.0f) AdsTimer -= Time::deltaTime;
     canShowInterstetial = AdsTimer <= 0.0f;

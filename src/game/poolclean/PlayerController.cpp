@@ -108,7 +108,15 @@ void PlayerController::GenerateRobot(int poolID, bool _isMaxLevel) {
         level = pump ? std::min(pump->maxVaccumLevel, templateCount - 1) : templateCount - 1;
     }
 
-    if (SceneObject* prototype = TemplateWithLevel(robotControllersList, level, &RobotController::Level)) {
+    SceneObject* prototype = TemplateWithLevel(robotControllersList, level, &RobotController::Level);
+    // A level without a robot of its own keeps the robot there is. With none left (a stored level
+    // past the last robot, from a damaged save), the nearest level's is built: steering through
+    // the pointers of a robot destroyed with the last pool would be a use after free.
+    if (!prototype && !CurrentRobot())
+        prototype =
+            TemplateWithLevel(robotControllersList, std::clamp(level, 0, std::max(0, templateCount - 1)),
+                              &RobotController::Level);
+    if (prototype) {
         Scene& scene = Object().GetScene();
         if (SceneObject* previous = CurrentRobot()) scene.Destroy(previous);
         const Transform& pt = prototype->GetTransform();
@@ -144,7 +152,8 @@ void PlayerController::InitializeMagnet(Transform* _magnetPosTransform, bool _is
     } else {
         const int pool =
             CharacterControl::Instance ? CharacterControl::Instance->_currentVaccumID : currentPoolID;
-        level = SaveManager::GetMagnetLevel(pool);
+        // Past the last head (a damaged save): the last head, so the robot never goes without one.
+        level = std::clamp(SaveManager::GetMagnetLevel(pool), 0, std::max(0, templateCount - 1));
     }
 
     SceneObject* prototype = TemplateWithLevel(MagnetsList, level, &MagnetController::id);

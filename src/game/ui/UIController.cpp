@@ -1,4 +1,5 @@
 #include "game/ui/UIController.h"
+#include "engine/math/Saturating.h"
 
 #include "engine/input/FloatingJoystick.h"
 #include "engine/input/Input.h"
@@ -150,7 +151,8 @@ void UIController::OnStart() {
     ToggleUI(false, "");
     ToggleVaccumUpgrade(false, -1);
 
-    if (levelsTMPRO) levelsTMPRO->text = "LEVEL " + std::to_string(GamePreferences::GetLevel() + 1);
+    if (levelsTMPRO)
+        levelsTMPRO->text = "LEVEL " + std::to_string(SaturatingAdd(GamePreferences::GetLevel(), 1));
 
     canClickExitVaccumGP = true;
     ResetNormalGPUIFillImage();
@@ -249,7 +251,7 @@ void UIController::StartGameUI() {
     if (GameManager::instance) GameManager::instance->isGameOn = true;
     // The level as the player sees it ("LEVEL 1" for stored level 0), as the
     // complete event names it, so that a level's start, fail and complete pair up.
-    Analytics::GameStartLevel(GamePreferences::GetLevel() + 1);
+    Analytics::GameStartLevel(SaturatingAdd(GamePreferences::GetLevel(), 1));
 }
 
 void UIController::OnClickPlayButton() {
@@ -262,7 +264,7 @@ void UIController::EndGameUI(bool winner) {
     Show(commonPanel, false);
     if (winner) {
         Show(winPanel, true);
-        Analytics::GameEndLevel(GamePreferences::GetLevel() + 1, 0);
+        Analytics::GameEndLevel(SaturatingAdd(GamePreferences::GetLevel(), 1), 0);
     } else {
         StartRoutine("LosePanelCor", LosePanelCor());
     }
@@ -271,7 +273,7 @@ void UIController::EndGameUI(bool winner) {
 Routine UIController::LosePanelCor() {
     co_await Wait::Seconds(1.0f);
     Show(losePanel, true);
-    Analytics::GameRetryLevel(GamePreferences::GetLevel() + 1);
+    Analytics::GameRetryLevel(SaturatingAdd(GamePreferences::GetLevel(), 1));
 }
 
 void UIController::OnClickRestartButton() {

@@ -1,3 +1,4 @@
+#include "engine/math/Saturating.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -34,8 +35,9 @@ void SetLabel(Text* t, const std::string& text) {
     if (t) t->text = text;
 }
 // Prices are reals in the store and whole coins on screen and at the till.
+// A price at the int limit is a float just above it, where a plain cast is undefined.
 int Coins(float price) {
-    return static_cast<int>(price);
+    return std::max(0, SaturatingCast<int>(price));
 }
 
 struct VacWidgets {
@@ -213,7 +215,7 @@ void UIController::BuyPlayerUpgrade(const std::string& row) {
     if (!character) return;
     const int level =
         speed ? GamePreferences::GetPlayerSpeedLevel() : GamePreferences::GetPlayerCapacityLevel();
-    if (level + 1 >= (speed ? character->maxMovementSpeed : character->maxPlayerCap)) return;
+    if (SaturatingAdd(level, 1) >= (speed ? character->maxMovementSpeed : character->maxPlayerCap)) return;
     const int price = Coins(speed ? GamePreferences::GetPlayerSpeedPriceGrowth()
                                   : GamePreferences::GetPlayerCapacityPriceGrowth());
     if (GamePreferences::GetGameCoins() < price) {

@@ -1,9 +1,9 @@
 #include "engine/services/LogCapture.h"
 #include "support/WorldFixture.h"
 
+#include <stdlib.h>
 #include <filesystem>
 #include <fstream>
-#include <stdlib.h>
 
 #include <gmock/gmock.h>
 
@@ -128,7 +128,8 @@ TEST_F(LayoutLoading, TemplateInstanceWithOverrides) {
 }
 
 TEST_F(LayoutLoading, ABehaviourLaidOutSwitchedOffStaysOffAndSoDoItsClones) {
-    LoadLayout(R"({"objects": [{"name": "Bag", "components": [{"type": "Configured", "enabled": false, "count": 3},
+    LoadLayout(
+        R"({"objects": [{"name": "Bag", "components": [{"type": "Configured", "enabled": false, "count": 3},
                                                              {"type": "Clicker"}]}]})");
     Frames(1);
     SceneObject* bag = scene().Find("/Bag");
@@ -151,7 +152,8 @@ TEST_F(LayoutLoading, ABadTemplateIsRefusedAtStartAndNeverThrowsIntoTheGame) {
         scene().LoadAllTemplates();
         ADD_FAILURE() << "a bad template was accepted";
     } catch (const LayoutError& e) {
-        EXPECT_NE(std::string(e.what()).find("Broken.json: /Broken: Configured.count"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("Broken.json: /Broken: Configured.count"), std::string::npos)
+            << e.what();
     }
     LogCapture log;
     EXPECT_EQ(scene().LoadTemplate("Broken"), nullptr);
@@ -160,6 +162,39 @@ TEST_F(LayoutLoading, ABadTemplateIsRefusedAtStartAndNeverThrowsIntoTheGame) {
     EXPECT_TRUE(log.Contains("no template named \"Missing\""));
     EXPECT_NE(scene().LoadTemplate("Good"), nullptr);
     std::filesystem::remove_all(dir);
+}
+
+// Each file that is too deeply nested or holds a number no double can hold is refused in one
+// line naming it, where the program used to abort or overflow its stack.
+TEST_F(LayoutLoading, TemplatesAndLayoutsNestedTooDeepOrOutOfRangeAreRefusedByName) {
+    const auto dir = std::filesystem::temp_directory_path() / "pp_layout_limits";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    std::ofstream(dir / "Deep.json") << R"({"name": "Deep", "tag": )" << deep << "}";
+    scene().SetTemplateFolder(dir);
+    try {
+        scene().LoadAllTemplates();
+        ADD_FAILURE() << "a template nested 100,000 deep was accepted";
+    } catch (const LayoutError& e) {
+        const std::string msg = e.what();
+        EXPECT_NE(msg.find("Deep.json: not valid JSON: nested deeper than 256 levels"), std::string::npos)
+            << msg;
+        EXPECT_EQ(msg.find('\n'), std::string::npos) << msg;
+    }
+    std::filesystem::remove_all(dir);
+    try {
+        LoadLayout(R"({"objects": [{"name": "P", "children": )" + std::string(300, '[') +
+                   std::string(300, ']') + "}]}");
+        ADD_FAILURE() << "a deep layout was accepted";
+    } catch (const LayoutError& e) {
+        EXPECT_NE(std::string(e.what()).find("fixture.json: not valid JSON: nested deeper"),
+                  std::string::npos)
+            << e.what();
+    }
+    // The limit leaves room: a real layout nests far less, and 256 levels still parse.
+    EXPECT_NO_THROW(LoadLayout(R"({"comment": )" + std::string(255, '[') + std::string(255, ']') +
+                               R"(, "objects": [{"name": "Q"}]})"));
 }
 
 struct BadLayout {
@@ -234,6 +269,9 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"objects": [{"name": "P", "components": [{"type": "Configured", "look": 3}]}]})",
                   {"Configured.look", "out of range"}},
         BadLayout{"not JSON", R"({"objects": [)", {"not valid JSON"}},
+        BadLayout{"number beyond any double",
+                  R"({"objects": [{"name": "P", "position": [1e999, 0, 0]}]})",
+                  {"not valid JSON", "out of range"}},
         BadLayout{"unknown object key",
                   R"({"objects": [{"name": "P", "postion": [0, 0, 0]}]})",
                   {"unknown key \"postion\""}},

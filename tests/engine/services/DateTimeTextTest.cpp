@@ -91,7 +91,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Garbage{"2026-1-023 15:13:31", true}, Garbage{"2026-12-23 15:13:3x", true},
                     Garbage{"2026-12-23 15:13:31 ", true}, Garbage{"2026-12-23 15:13:31.", true},
                     Garbage{"2026-12-23 15:13:31.1234567890", true}, Garbage{"2026-12-23 15:13:31Z", true},
-                    Garbage{"2026-12-23T15:13:31", false}, Garbage{"2026-12-23 15:13:31.5", false}));
+                    Garbage{"2026-12-23T15:13:31", false}, Garbage{"2026-12-23 15:13:31.5", false},
+                    // Beyond what a DateTime holds (about 1678 to 2262): refused, not overflowed.
+                    Garbage{"6027-01-01 00:00:00", true}, Garbage{"9999-12-31 23:59:59", true},
+                    Garbage{"0001-01-01 00:00:00", true}, Garbage{"2261-12-31T23:59:59", false}));
 
 TEST(Clocks, ManualClockMovesOnlyWhenToldAndSimulatedClockFollowsItsSeconds) {
     const DateTime start = sys_days(2026y / December / 23) + 8h;

@@ -110,5 +110,53 @@ TEST_F(EventLogTest, AnalyticsBeforeInitializeWarnsOnceAndStillWrites) {
     EXPECT_EQ(Lines(file).size(), 2u);
 }
 
+// What a run finds at the end of events.jsonl after the one before it was cut off, and what
+// must be left before it appends: whole lines only.
+struct TornCase {
+    const char* name;
+    std::string before;
+    std::string kept;
+};
+void PrintTo(const TornCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EventLogTorn : public testing::TestWithParam<TornCase> {};
+
+TEST_P(EventLogTorn, DropsATornLastLineBeforeAppending) {
+    test::TempDir dir;
+    const auto file = dir / "events.jsonl";
+    test::WriteFile(file, GetParam().before);
+    LogCapture capture;
+    {
+        EventLog log(file, [] { return 0.5; });
+        log.Write({{"kind", "design"}, {"name", "next"}});
+    }
+    EXPECT_EQ(test::ReadFile(file), GetParam().kept + "{\"t\":0.5,\"kind\":\"design\",\"name\":\"next\"}\n");
+    EXPECT_EQ(capture.Contains("torn line"), GetParam().before != GetParam().kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EventLogTorn,
+    testing::Values(TornCase{"Whole", "{\"t\":1}\n{\"t\":2}\n", "{\"t\":1}\n{\"t\":2}\n"},
+                    TornCase{"Empty", "", ""},
+                    TornCase{"NoNewlineAtTheEnd", "{\"t\":1}\n{\"t\":2,\"ki", "{\"t\":1}\n"},
+                    TornCase{"CutJustBeforeTheNewline", "{\"t\":1}\n{\"t\":2}", "{\"t\":1}\n"},
+                    TornCase{"OnlyATornLine", "{\"t\":1,\"na", ""},
+                    TornCase{"LastLineNotJson", "{\"t\":1}\n{\"t\":2,#\n", "{\"t\":1}\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EventLogLaunch, TheLaunchMarkerHasTimeZeroAndItsFieldsInOrder) {
+    test::TempDir dir;
+    const auto file = dir / "events.jsonl";
+    {
+        EventLog log(file, [] { return 7.0; });
+        log.WriteLaunch(3, "2026-12-24T09:00:00", "0.1");
+    }
+    EXPECT_EQ(
+        test::ReadFile(file),
+        "{\"t\":0,\"kind\":\"launch\",\"launch\":3,\"start\":\"2026-12-24T09:00:00\",\"version\":\"0.1\"}\n");
+}
+
 }  // namespace
 }  // namespace pp

@@ -124,10 +124,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, JsonRemoteConfigBadFile,
                          testing::Values(BadSource{"BrokenJson", R"({"I_Coins": 250,)", "not valid JSON"},
                                          BadSource{"Array", R"([1, 2])", "holds a array"},
                                          BadSource{"Empty", "", "not valid JSON"},
+                                         BadSource{"HugeNumber", R"({"I_Coins": 1e999})", "out of range"},
                                          BadSource{"Missing", nullptr, "cannot read"}),
                          [](const testing::TestParamInfo<BadSource>& info) {
                              return std::string(info.param.name);
                          });
+
+TEST_F(JsonRemoteConfigFile, NestingDeeperThanTheLimitLeavesAllDefaultsInOneLine) {
+    // 100,000 levels used to overflow the stack; the limit is a few hundred.
+    test::WriteFile(file,
+                    R"({"I_Coins": 250, "x": )" + std::string(100000, '[') + std::string(100000, ']') + "}");
+    auto config = JsonRemoteConfig::FromOption(file.string());
+    EXPECT_EQ(config->GetInt("I_Coins", 9), 9);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Contains("nested deeper than 256")) << log.Lines()[0];
+}
 
 // A local server whose /late answer waits until the test lets it go, and whose /slow answer
 // waits until the test ends.

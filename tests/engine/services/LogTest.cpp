@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <regex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -29,6 +32,27 @@ TEST(Log, WritesTimeStampedLinesWithTheirLevelToTheFileAppendingToWhatWasThere) 
         text, std::regex("earlier run\n" + stamp + R"(\[info\] pool opened\n)" + stamp +
                          R"(\[warning\] water is cold\n)" + stamp + R"(\[error\] pump broke\n)")))
         << text;
+}
+
+TEST(Log, TheFileRotatesKeepingTwoFilesOfAtMostItsSize) {
+    test::TempDir dir;
+    const auto file = dir / "poolpark.log";
+    Log::SetQuiet(true);
+    Log::OpenFile(file, 4096);
+    for (int i = 0; i < 400; ++i) Log::Info("line " + std::to_string(i) + " of a long play session");
+    Log::OpenFile(dir / "other.log");
+    Log::SetQuiet(false);
+
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+        names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"other.log", "poolpark.1.log", "poolpark.log"}));
+    EXPECT_LE(std::filesystem::file_size(file), 4096u);
+    EXPECT_LE(std::filesystem::file_size(dir / "poolpark.1.log"), 4096u);
+    EXPECT_NE(test::ReadFile(file).find("line 399 of"), std::string::npos)
+        << "the newest lines are in the file";
+    EXPECT_EQ(test::ReadFile(file).find("line 0 of"), std::string::npos);
 }
 
 TEST(Log, QuietSilencesStandardErrorButNotTheSinks) {

@@ -68,11 +68,13 @@ TEST_F(GameManagerTest, NextLevelStoresTheLevelThenReloadsKeepingGlobalVariables
     Make();
     GlobalVariables::instance->oldLevel = 7;
     GlobalVariables* globals = GlobalVariables::instance;
+    // The new manager may reuse the old one's memory, so the old object's life token tells them apart.
+    const std::weak_ptr<bool> oldManager = gm->Object().LifeToken();
     gm->NextLevel(0);
     EXPECT_EQ(store.GetInt("level", 0), 4);
     Frames(2);
     ASSERT_NE(GameManager::instance, nullptr);
-    EXPECT_NE(GameManager::instance, gm) << "the scene was rebuilt";
+    EXPECT_TRUE(oldManager.expired()) << "the scene was rebuilt";
     EXPECT_EQ(GlobalVariables::instance, globals);
     EXPECT_EQ(GlobalVariables::instance->oldLevel, 7);
     EXPECT_EQ(scene().FindAllWithTag("").size(), 2u) << "the reloaded copy of GlobalVariables removed itself";

@@ -109,6 +109,16 @@ TEST_F(CharacterParkTest, SpeedAndCapacityFollowTheStoredUpgradeLevels) {
         EXPECT_FLOAT_EQ(character->movementSpeed, row.speed) << "speed level " << row.speedLevel;
         EXPECT_EQ(character->maxPickUp, row.capacity) << "capacity level " << row.capacityLevel;
     }
+    // Levels at the int limits (a damaged save) read as the nearest level the upgrades sell.
+    for (const Row& row :
+         {Row{2147483647, 2147483647, 8.75f, 100}, Row{-2147483647 - 1, -2147483647 - 1, 5.0f, 2}}) {
+        store.SetInt("playerSpeed", row.speedLevel);
+        store.SetInt("playerCapacity", row.capacityLevel);
+        character->RefreshPlayerSpeed();
+        character->RefreshPlayerCapacity();
+        EXPECT_FLOAT_EQ(character->movementSpeed, row.speed) << "speed level " << row.speedLevel;
+        EXPECT_EQ(character->maxPickUp, row.capacity) << "capacity level " << row.capacityLevel;
+    }
 }
 
 TEST_F(CharacterParkTest, JoystickAxesAreTakenFromTheRigAtEachSetUpOnly) {
@@ -362,7 +372,9 @@ TEST_F(CharacterParkTest, PendingTutorialOpensTheZonesOneAfterAnother) {
     EXPECT_FALSE(character->canColliderWithTrashHolder);
     EXPECT_TRUE(character->canColliderWithShredder);
 
-    // The bag shredded with its arrow showing opens the money pile.
+    // The bag shredded with its arrow showing opens the money pile. Pool 0's stored count is
+    // not zero, so a tutorial bag that lowered it would show.
+    SaveManager::SetTrashesInHolder(0, 6);
     ShredderController* shredder = Shredder();
     character->OnTriggerStay(Volume(shredder));
     Step(0.2);
@@ -370,7 +382,7 @@ TEST_F(CharacterParkTest, PendingTutorialOpensTheZonesOneAfterAnother) {
     Step(0.8);
     EXPECT_TRUE(character->canColliderWithMoneyCollector);
     EXPECT_FLOAT_EQ(Gather().ChildCount(), 0);
-    EXPECT_EQ(SaveManager::GetTrashesInHolder(0), 0) << "nothing saved for tutorial bags";
+    EXPECT_EQ(SaveManager::GetTrashesInHolder(0), 6) << "tutorial bags do not count in the save";
 
     // Leaving the shredder closes it again while the tutorial is pending.
     character->OnTriggerExit(Volume(shredder));

@@ -117,6 +117,22 @@ TEST_F(RobotControlTest, UnknownLevelKeepsThePreviousRobot) {
     EXPECT_NE(player->CurrentRobot(), nullptr);
 }
 
+// A save with levels at the int limit and no robot in the scene: the robot was built from
+// nothing and steered through the pointers of the last pool's destroyed robot.
+TEST_F(RobotControlTest, LevelsPastTheLastTemplateWithNoRobotLeftBuildTheLastOnes) {
+    store.SetInt("poolID_0_RobotLevel", 2147483647);
+    store.SetInt("poolID_0_magnetLevel", 2147483647);
+    Build();
+    EnterPool(0);
+    ASSERT_NE(player->CurrentRobot(), nullptr);
+    ASSERT_NE(player->currenRobotController, nullptr);
+    EXPECT_EQ(player->currenRobotController->Level, 2);
+    ASSERT_NE(player->currentMagnetController, nullptr);
+    EXPECT_EQ(player->currentMagnetController->id, 1);
+    Frames(2);
+    EXPECT_EQ(scene().FindObjectOfType<RobotController>(), player->currenRobotController);
+}
+
 TEST_F(RobotControlTest, GoldHeadWithoutAGoldLookChangesNothing) {
     Build();
     EnterPool(0);

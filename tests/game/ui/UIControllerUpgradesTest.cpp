@@ -224,6 +224,26 @@ TEST_F(HudUpgrades, PurchaseRefreshesTheRowsAndPoolOnesLengthHidesTheTutorialHan
     EXPECT_TRUE(On("/Canvas/UpgradeHand")) << "only the length purchase is the tutorial's";
 }
 
+// A remote start price at the 32-bit limit made level 1's price wrap to -2, and buying it
+// added coins. At the limit the price stays the largest there is, and nobody can pay it.
+TEST_F(HudUpgrades, APriceAtTheIntLimitIsNeverAffordableNorPaysThePlayer) {
+    BuildPark();
+    EconomyController::instance->startPriceLengthUpgrade = 2147483647;
+    store.SetInt(LengthKey(1), 1);
+    SetCoins(1000);
+    ui->UpdateRobotLevelButton(-1);
+    EXPECT_FALSE(ButtonOn("/Canvas/Vac1/LenBuy"));
+    EXPECT_EQ(TextAt("/Canvas/Vac1/LenPrice"), "2.1B");
+    ui->OnClickRobotLengthUpgrade(1);
+    EXPECT_EQ(store.GetInt("coins", 0), 1000);
+    EXPECT_EQ(store.GetInt(LengthKey(1), 0), 1) << "not bought";
+
+    SetCoins(2147483647);
+    ui->OnClickRobotLengthUpgrade(1);
+    EXPECT_EQ(store.GetInt(LengthKey(1), 0), 2) << "a full purse pays the largest price";
+    EXPECT_EQ(store.GetInt("coins", -1), 0);
+}
+
 TEST_F(HudUpgrades, NoMoneyPopupAppearsAtTheAnchorsScreenPoint) {
     BuildPark();
     SetCoins(0);
