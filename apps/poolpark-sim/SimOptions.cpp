@@ -40,7 +40,8 @@ const char* const kSimUsage =
     "  --help                  this text\n"
     "exit status: 0 done (end of the script, quit, --until held), 1 unusable files or layout,\n"
     "  2 bad options, 3 --seconds ran out before --until held or the script ended,\n"
-    "  4 a script command failed (the message names the script's line)\n";
+    "  4 a script command failed (the message names the script's line),\n"
+    "  5 the save cannot be opened (permissions, I/O, in use; it is left untouched)\n";
 
 std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, std::string& error) {
     SimOptions o;

@@ -19,7 +19,9 @@ const char* const kWindowUsage =
     "  --events FILE               analytics and ad events as JSON lines (default DIR/events.jsonl)\n"
     "  --assets DIR                the assets folder (default: the source tree's)\n"
     "  --help                      this text\n"
-    "keys: arrows/WASD steer, Space holds the finger in the pool, Escape goes home or closes an ad\n";
+    "keys: arrows/WASD steer, Space holds the finger in the pool, Escape goes home or closes an ad\n"
+    "exit status: 0 closed, 1 unusable files, layout, window or context, 2 bad options, 4 a script\n"
+    "  failed, 5 the save cannot be opened (permissions, I/O, in use; it is left untouched)\n";
 
 namespace {
 
