@@ -48,19 +48,23 @@ again="$("$SIM" --data-dir "$D" --seconds 0 --dump-store 2>/dev/null)"
 [ "$(json_get "$again" 'd["coins"]')" = 77 ] || fail "after the full disk: $again"
 [ "$(json_get "$again" 'd["firstLoginDate"]')" = "2026-12-24 09:00:00" ] || fail "first launch again: $again"
 
-# A disk that fills during play: one line, however many frames fail.
+# A disk that fills during play (the limit drops to nothing once the park has loaded): one line,
+# however many frames fail, and the program plays on.
 D="$WORK/filling"
 fresh_save "$D"
-# 128 KiB: room for the first commits, not for half a minute of play.
-size=128
+rm -f "$WORK/err"
+"$SIM" --data-dir "$D" --seconds 60 --autoplay --events "$WORK/events.jsonl" > >(cat >"$WORK/err") 2>&1 &
+pid=$!
+for _ in $(seq 600); do grep -q "park loaded" "$WORK/err" 2>/dev/null && break; sleep 0.05; done
+prlimit --pid "$pid" --fsize=0 || fail "prlimit failed"
 set +e
-(ulimit -f "$size"; exec "$SIM" --data-dir "$D" --seconds 30 --autoplay --events "$WORK/events.jsonl" 2>&1) \
-  | cat >"$WORK/err"
-rc=${PIPESTATUS[0]}
+wait "$pid"
+rc=$?
 set -e
+sleep 0.2  # the pipe's reader finishes its file
 [ "$rc" = 0 ] || [ "$rc" = 3 ] || fail "filling disk: exit $rc: $(tail -n 3 "$WORK/err")"
+grep -q 'progress will not be kept until it can be written again' "$WORK/err" || fail "filling disk: the writes did not fail: $(tail -n 3 "$WORK/err")"
 n="$(grep -c 'SqliteKeyValueStore' "$WORK/err" || true)"
-grep -q 'progress will not be kept' "$WORK/err" || fail "filling disk: the writes did not fail: $(tail -n 3 "$WORK/err")"
 [ "$n" -le 3 ] || fail "filling disk: $n lines about the save: $(grep SqliteKeyValueStore "$WORK/err" | head -n 5)"
 
 # A read-only save, then a read-only data folder.
