@@ -39,19 +39,18 @@ SqliteCheckpointer::~SqliteCheckpointer() {
 }
 
 void SqliteCheckpointer::Poke() {
-    if (!db_) return;
-    {
-        std::lock_guard lock(mutex_);
-        poked_ = true;
-    }
-    wake_.notify_one();
+    if (!db_ || poked_.exchange(true)) return;
+    std::lock_guard lock(mutex_);
+    if (idle_) wake_.notify_one();
 }
 
 void SqliteCheckpointer::Run() {
     bool reported = false;
     std::unique_lock lock(mutex_);
     while (true) {
-        wake_.wait(lock, [this] { return stop_ || poked_; });
+        idle_ = true;
+        wake_.wait(lock, [this] { return stop_ || poked_.load(); });
+        idle_ = false;
         if (stop_) return;
         poked_ = false;
         lock.unlock();

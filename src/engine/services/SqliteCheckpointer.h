@@ -36,7 +36,10 @@ class SqliteCheckpointer {
     std::mutex mutex_;
     std::condition_variable wake_;
     bool stop_ = false;
-    bool poked_ = false;
+    // Set by a commit, cleared when a checkpoint starts: a frame's commit costs an atomic
+    // exchange, and wakes the thread only when it is idle.
+    std::atomic<bool> poked_{false};
+    bool idle_ = false;
     std::atomic<int> completed_{0};
     std::thread thread_;
 };
