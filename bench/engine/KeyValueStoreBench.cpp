@@ -52,8 +52,10 @@ struct Setup {
                      nullptr);
         sqlite3_wal_autocheckpoint(bare, 0);
         Prepare(
-            "INSERT INTO kv(key, type, ivalue) VALUES(?1, 0, ?2) "
-            "ON CONFLICT(key) DO UPDATE SET type = excluded.type, ivalue = excluded.ivalue",
+            // The same rows as the store writes: the other value columns cleared.
+            "INSERT INTO kv(key, type, ivalue, fvalue, svalue) VALUES(?1, 0, ?2, NULL, NULL) "
+            "ON CONFLICT(key) DO UPDATE SET type = excluded.type, ivalue = excluded.ivalue, "
+            "fvalue = excluded.fvalue, svalue = excluded.svalue",
             &upsert);
         Prepare("SELECT ivalue FROM kv WHERE key = ?1", &select);
         Prepare("BEGIN IMMEDIATE", &begin);

@@ -50,10 +50,6 @@ constexpr Column kColumns[] = {{"key", "TEXT", 1},
                                {"svalue", "TEXT", 0}};
 
 constexpr const char* kSql[] = {
-    "SELECT 1 FROM kv WHERE key = ?1",
-    "SELECT ivalue FROM kv WHERE key = ?1 AND type = 0",
-    "SELECT fvalue FROM kv WHERE key = ?1 AND type = 1",
-    "SELECT svalue FROM kv WHERE key = ?1 AND type = 2",
     "INSERT INTO kv(key, type, ivalue, fvalue, svalue) VALUES(?1, 0, ?2, NULL, NULL) "
     "ON CONFLICT(key) DO UPDATE SET type = excluded.type, ivalue = excluded.ivalue, "
     "fvalue = excluded.fvalue, svalue = excluded.svalue",
@@ -454,6 +450,7 @@ SqliteKeyValueStore::OpenResult SqliteKeyValueStore::TryOpen(std::string& proble
         rc = sqlite3_prepare_v3(db_, kSql[i], -1, SQLITE_PREPARE_PERSISTENT, &statements_[i], nullptr);
         if (rc != SQLITE_OK) return cannotWrite(rc);
     }
+    if (!LoadSaved(problem)) return OpenResult::Unavailable;
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     sqlite3_busy_timeout(db_, kCommitBusyMilliseconds);
     if (mode == "wal") checkpointer_ = std::make_unique<SqliteCheckpointer>(path_);
@@ -491,7 +488,9 @@ SqliteKeyValueStore::OpenResult SqliteKeyValueStore::OpenReadOnly(const std::str
             }
         }
         readOnly_ = true;
-        return true;
+        if (LoadSaved(why)) return true;
+        Close();
+        return false;
     };
 
     if (SizeOr0(path_) > 0) {
@@ -544,7 +543,6 @@ const SqliteKeyValueStore::Change* SqliteKeyValueStore::PendingFor(std::string_v
 }
 
 void SqliteKeyValueStore::Set(std::string_view key, Change change) {
-    Stopwatch watch(micros_);
     auto it = pending_.find(key);
     if (it != pending_.end()) {
         it->second = std::move(change);
@@ -560,39 +558,47 @@ sqlite3_stmt* SqliteKeyValueStore::Bound(Statement statement, std::string_view k
     return s;
 }
 
-void SqliteKeyValueStore::Finish(sqlite3_stmt* statement, int rc, const char* action, std::string_view key) {
-    sqlite3_reset(statement);
-    if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
-        readFailing_ = false;
-        return;
+// The waiting change of the key, else what the file holds; null when the key is not there.
+const SqliteKeyValueStore::Value* SqliteKeyValueStore::Lookup(std::string_view key) const {
+    if (const Change* change = PendingFor(key)) return *change ? &**change : nullptr;
+    auto it = saved_.find(key);
+    return it != saved_.end() ? &it->second : nullptr;
+}
+
+bool SqliteKeyValueStore::LoadSaved(std::string& problem) {
+    saved_.clear();
+    sqlite3_stmt* s = statements_[kAll];
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        std::string key = ColumnText(s, 0);
+        switch (sqlite3_column_int(s, 1)) {
+            case kIntType:
+                saved_.emplace(std::move(key), static_cast<int32_t>(sqlite3_column_int(s, 2)));
+                break;
+            case kFloatType:
+                saved_.emplace(std::move(key), ColumnFloat(s, 3));
+                break;
+            case kStringType:
+                saved_.emplace(std::move(key), ColumnText(s, 4));
+                break;
+            default:
+                break;  // written by something else; no typed get could answer it either
+        }
     }
-    if (readFailing_) return;
-    readFailing_ = true;
-    Log::Error("SqliteKeyValueStore: " + std::string(action) + " '" + std::string(key) + "' in " +
-               path_.string() + " failed: " + sqlite3_errmsg(db_) +
-               " (later failures are not logged until one succeeds)");
+    sqlite3_reset(s);
+    if (rc == SQLITE_DONE) return true;
+    problem = sqlite3_errmsg(db_);
+    return false;
 }
 
 bool SqliteKeyValueStore::HasKey(std::string_view key) {
-    if (const Change* change = PendingFor(key)) return change->has_value();
-    Stopwatch watch(micros_);
-    sqlite3_stmt* s = Bound(kHas, key);
-    int rc = sqlite3_step(s);
-    Finish(s, rc, "reading", key);
-    return rc == SQLITE_ROW;
+    return Lookup(key) != nullptr;
 }
 
 int32_t SqliteKeyValueStore::GetInt(std::string_view key, int32_t def) {
-    if (const Change* change = PendingFor(key)) {
-        const int32_t* v = *change ? std::get_if<int32_t>(&**change) : nullptr;
-        return v ? *v : def;
-    }
-    Stopwatch watch(micros_);
-    sqlite3_stmt* s = Bound(kGetInt, key);
-    int rc = sqlite3_step(s);
-    int32_t value = rc == SQLITE_ROW ? sqlite3_column_int(s, 0) : def;
-    Finish(s, rc, "reading", key);
-    return value;
+    const Value* value = Lookup(key);
+    const int32_t* v = value ? std::get_if<int32_t>(value) : nullptr;
+    return v ? *v : def;
 }
 
 void SqliteKeyValueStore::SetInt(std::string_view key, int32_t value) {
@@ -600,16 +606,9 @@ void SqliteKeyValueStore::SetInt(std::string_view key, int32_t value) {
 }
 
 float SqliteKeyValueStore::GetFloat(std::string_view key, float def) {
-    if (const Change* change = PendingFor(key)) {
-        const float* v = *change ? std::get_if<float>(&**change) : nullptr;
-        return v ? *v : def;
-    }
-    Stopwatch watch(micros_);
-    sqlite3_stmt* s = Bound(kGetFloat, key);
-    int rc = sqlite3_step(s);
-    float value = rc == SQLITE_ROW ? ColumnFloat(s, 0) : def;
-    Finish(s, rc, "reading", key);
-    return value;
+    const Value* value = Lookup(key);
+    const float* v = value ? std::get_if<float>(value) : nullptr;
+    return v ? *v : def;
 }
 
 void SqliteKeyValueStore::SetFloat(std::string_view key, float value) {
@@ -617,16 +616,9 @@ void SqliteKeyValueStore::SetFloat(std::string_view key, float value) {
 }
 
 std::string SqliteKeyValueStore::GetString(std::string_view key, std::string_view def) {
-    if (const Change* change = PendingFor(key)) {
-        const std::string* v = *change ? std::get_if<std::string>(&**change) : nullptr;
-        return v ? *v : std::string(def);
-    }
-    Stopwatch watch(micros_);
-    sqlite3_stmt* s = Bound(kGetString, key);
-    int rc = sqlite3_step(s);
-    std::string value = rc == SQLITE_ROW ? ColumnText(s, 0) : std::string(def);
-    Finish(s, rc, "reading", key);
-    return value;
+    const Value* value = Lookup(key);
+    const std::string* v = value ? std::get_if<std::string>(value) : nullptr;
+    return v ? *v : std::string(def);
 }
 
 void SqliteKeyValueStore::SetString(std::string_view key, std::string_view value) {
@@ -645,27 +637,7 @@ void SqliteKeyValueStore::DeleteAll() {
 std::vector<KeyValueStore::Entry> SqliteKeyValueStore::All() {
     Stopwatch watch(micros_);
     std::map<std::string, Value, std::less<>> merged;
-    if (!pendingDeleteAll_) {
-        sqlite3_stmt* s = statements_[kAll];
-        int rc;
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-            std::string key = ColumnText(s, 0);
-            switch (sqlite3_column_int(s, 1)) {
-                case kIntType:
-                    merged.emplace(std::move(key), static_cast<int32_t>(sqlite3_column_int(s, 2)));
-                    break;
-                case kFloatType:
-                    merged.emplace(std::move(key), ColumnFloat(s, 3));
-                    break;
-                case kStringType:
-                    merged.emplace(std::move(key), ColumnText(s, 4));
-                    break;
-                default:
-                    break;  // written by something else; no typed get could answer it either
-            }
-        }
-        Finish(s, rc, "listing", "every key");
-    }
+    if (!pendingDeleteAll_) merged = saved_;
     for (const auto& [key, change] : pending_) {
         if (change) {
             merged.insert_or_assign(key, *change);
@@ -735,6 +707,14 @@ void SqliteKeyValueStore::Commit() {
                   std::to_string(failedCommits_) + " failed attempts; everything is saved");
     failedCommits_ = 0;
     problem_.clear();
+    if (pendingDeleteAll_) saved_.clear();
+    for (auto& [key, change] : pending_) {
+        if (change) {
+            saved_.insert_or_assign(key, std::move(*change));
+        } else {
+            saved_.erase(key);
+        }
+    }
     pending_.clear();
     pendingDeleteAll_ = false;
     ++commits_;

@@ -23,7 +23,9 @@ class SqliteCheckpointer;
 // The save file: one SQLite database in WAL mode with a single table. Changes wait in memory
 // and Commit writes them all in one transaction (the programs commit at the end of every frame),
 // so a game operation of several writes is saved entirely or not at all; reads see the changes
-// not yet committed. Checkpoints run on a thread of their own. Used from one thread only.
+// not yet committed. The table is read once at open and reads are answered from memory, so the
+// only file work of a frame is its commit; checkpoints run on a thread of their own. Used from
+// one thread only, by the only program writing the file.
 class SqliteKeyValueStore final : public KeyValueStore {
   public:
     // The save is there but cannot be used now: permissions, I/O errors, another program holding
@@ -44,10 +46,9 @@ class SqliteKeyValueStore final : public KeyValueStore {
 
     const std::filesystem::path& Path() const { return path_; }
 
-    // Failures while running (disk full, file locked by another process) are logged, not thrown:
-    // the first once with its reason, later ones counted and summarised now and then. The
-    // changes stay in memory, so the game plays on with them, and are written when a later
-    // commit succeeds.
+    // Failed commits (disk full, file locked by another process) are logged, not thrown: the first
+    // once with its reason, later ones counted and summarised now and then. The changes stay in
+    // memory, so the game plays on with them, and are written when a later commit succeeds.
     bool HasKey(std::string_view key) override;
     int32_t GetInt(std::string_view key, int32_t def) override;
     void SetInt(std::string_view key, int32_t value) override;
@@ -68,7 +69,8 @@ class SqliteKeyValueStore final : public KeyValueStore {
     const std::string& Problem() const { return problem_; }
     // Changes waiting for a commit.
     size_t PendingChanges() const { return pending_.size() + (pendingDeleteAll_ ? 1 : 0); }
-    // Microseconds spent in the store since the last call (for the simulator's report).
+    // Microseconds spent in commits and All since the last call (for the simulator's report);
+    // gets and sets are lookups in memory and are not timed.
     double TakeMicroseconds();
 
     // Test hook: the environment variable POOLPARK_CRASH_AFTER_COMMIT=N kills the process
@@ -78,10 +80,6 @@ class SqliteKeyValueStore final : public KeyValueStore {
 
   private:
     enum Statement {
-        kHas,
-        kGetInt,
-        kGetFloat,
-        kGetString,
         kSetInt,
         kSetFloat,
         kSetString,
@@ -105,21 +103,25 @@ class SqliteKeyValueStore final : public KeyValueStore {
     void Close();
     // The pending change of the key, or null when the database answers.
     const Change* PendingFor(std::string_view key) const;
+    const Value* Lookup(std::string_view key) const;
+    // Reads the whole table into saved_.
+    bool LoadSaved(std::string& problem);
     void Set(std::string_view key, Change change);
     sqlite3_stmt* Bound(Statement statement, std::string_view key);
-    void Finish(sqlite3_stmt* statement, int rc, const char* action, std::string_view key);
     bool WritePending(std::string& problem);
     void CommitFailed(const std::string& reason);
 
     std::filesystem::path path_;
     sqlite3* db_ = nullptr;
     std::array<sqlite3_stmt*, kStatementCount> statements_{};
+    // What the file holds, read once at open and kept up to date by every commit: the game
+    // reads its save every frame, and a read of the file can wait milliseconds behind the disk.
+    std::map<std::string, Value, std::less<>> saved_;
     std::map<std::string, Change, std::less<>> pending_;
     bool pendingDeleteAll_ = false;
     // Set for a save opened read-only: nothing is ever written.
     bool readOnly_ = false;
     std::string problem_;
-    bool readFailing_ = false;
     int failedCommits_ = 0;
     std::chrono::steady_clock::time_point nextTry_{};
     std::chrono::steady_clock::duration retryDelay_{};
