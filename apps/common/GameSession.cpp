@@ -22,11 +22,14 @@
 
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <regex>
 
 namespace pp {
 
 GameSession::GameSession(const Settings& settings) : settings_(settings) {
+    // A file-size limit fails the write (which the save reports) instead of killing the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::error_code ec;
     std::filesystem::create_directories(settings_.dataDir, ec);
     if (ec || !std::filesystem::is_directory(settings_.dataDir))
@@ -39,9 +42,11 @@ GameSession::GameSession(const Settings& settings) : settings_(settings) {
     GameAudio::Reset();
 
     try {
-        store_ = SqliteKeyValueStore::Open(settings_.dataDir / "save.db");
-    } catch (const std::exception& e) {
-        throw StartupError(std::string("cannot open the save: ") + e.what());
+        auto save = SqliteKeyValueStore::Open(settings_.dataDir / "save.db");
+        saveFile_ = save.get();
+        store_ = std::move(save);
+    } catch (const SqliteKeyValueStore::Unavailable& e) {
+        throw StartupError(e.what(), kSaveUnavailableExit);
     }
     Services::SetStore(store_.get());
     for (const auto& [key, text] : settings_.storeSets) {
@@ -60,6 +65,7 @@ GameSession::GameSession(const Settings& settings) : settings_(settings) {
             },
             *value);
     }
+    store_->Commit();
 
     if (settings_.remoteConfig.empty()) {
         config_ = std::make_unique<JsonRemoteConfig>();
@@ -99,6 +105,14 @@ void GameSession::UseClock(std::unique_ptr<Clock> clock) {
 void GameSession::UseAds(std::unique_ptr<AdService> ads) {
     ads_ = std::move(ads);
     Services::SetAds(ads_.get());
+    // A full-screen ad may take the player away for good: what the game has so far is saved
+    // before it shows.
+    ads_->interstitialOpened.Subscribe([this](const AdInfo&) { store_->Commit(); });
+    ads_->rewardedStarted.Subscribe([this](const AdInfo&) { store_->Commit(); });
+}
+
+const std::string& GameSession::SaveProblem() const {
+    return saveFile_->Problem();
 }
 
 void GameSession::UseHaptics(std::unique_ptr<Haptics> haptics) {
@@ -137,6 +151,10 @@ void GameSession::LoadPark() {
     });
     // The music's fades move in real time: they go on while the game is paused.
     world_->AddFrameStartHook([] { Services::Audio().Update(Time::unscaledDeltaTime); });
+    // Every change of a frame is committed together at its end, so that a game operation of
+    // several writes (a coin counted and taken off its pile, a price paid and charged) is saved
+    // entirely or not at all. Also after focus changes and quit (World runs the hook then).
+    world_->AddFrameEndHook([this] { store_->Commit(); });
     Scene& scene = world_->GetScene();
     scene.SetTemplateFolder(settings_.assetsDir / "templates");
     try {
@@ -145,6 +163,7 @@ void GameSession::LoadPark() {
     } catch (const LayoutError& e) {
         throw StartupError(e.what());
     }
+    store_->Commit();
     Log::Info("park loaded: " + std::to_string(scene.ObjectCount()) + " objects");
 }
 

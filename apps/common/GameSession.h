@@ -9,6 +9,7 @@
 #include "engine/services/JsonLinesAnalytics.h"
 #include "engine/services/JsonRemoteConfig.h"
 #include "engine/services/KeyValueStore.h"
+#include "engine/services/SqliteKeyValueStore.h"
 #include "engine/time/World.h"
 
 #include <filesystem>
@@ -22,10 +23,15 @@
 namespace pp {
 
 // A data folder, a file or a layout the program cannot use: the program
-// prints the message and exits with status 1.
+// prints the message and exits with `exitCode`.
 struct StartupError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    explicit StartupError(const std::string& what, int code = 1) : std::runtime_error(what), exitCode(code) {}
+    int exitCode;
 };
+
+// The exit status when the save is there but cannot be opened (permissions, I/O, another
+// program holding it): the game does not start over it, and the file is left untouched.
+inline constexpr int kSaveUnavailableExit = 5;
 
 // What both programs set up before the first frame: the data folder and its
 // log, the save, the tunables, the event log, the services and the world
@@ -62,6 +68,9 @@ class GameSession {
 
     World& GetWorld() { return *world_; }
     KeyValueStore& Store() { return *store_; }
+    SqliteKeyValueStore& SaveFile() { return *saveFile_; }
+    // Why progress is not being saved, for a notice on screen; empty while it is.
+    const std::string& SaveProblem() const;
     EventLog& Events() { return *events_; }
     AdService* Ads() { return ads_.get(); }
     InputSource* InputSourceInUse() { return input_.get(); }
@@ -80,6 +89,7 @@ class GameSession {
     Settings settings_;
     std::function<double()> timeSource_;
     std::unique_ptr<KeyValueStore> store_;
+    SqliteKeyValueStore* saveFile_ = nullptr;
     std::unique_ptr<JsonRemoteConfig> config_;
     std::unique_ptr<EventLog> events_;
     std::unique_ptr<JsonLinesAnalytics> analytics_;

@@ -48,7 +48,8 @@ const char* const kSimUsage =
     "  --version               the version, one line\n"
     "exit status: 0 done (end of the script, quit, --until held), 1 unusable files or layout,\n"
     "  2 bad options, 3 --seconds ran out before --until held or the script ended,\n"
-    "  4 a script command failed (the message names the script's line)\n";
+    "  4 a script command failed (the message names the script's line),\n"
+    "  5 the save cannot be opened (permissions, I/O, in use; it is left untouched)\n";
 
 std::filesystem::path DefaultSimDataDir() {
     // SDL_GetPrefPath("poolpark", "poolpark") on Linux, rule for rule: XDG_DATA_HOME when it is

@@ -121,6 +121,7 @@ int main(int argc, char** argv) {
     const auto wallStart = std::chrono::steady_clock::now();
     int status = 0;
     std::vector<double> frameMicros;
+    std::vector<double> storeMicros;
     try {
         GameSession::Settings settings;
         settings.dataDir = options->dataDir;
@@ -149,6 +150,8 @@ int main(int argc, char** argv) {
         if (script) runner.emplace(std::move(*script), scripted, std::cout, options->script.string());
         const long frames = limited ? std::lround(options->seconds * kFps) : std::numeric_limits<long>::max();
         if (limited) frameMicros.reserve(static_cast<size_t>(std::min<long>(frames, 1L << 20)));
+        if (limited) storeMicros.reserve(static_cast<size_t>(std::min<long>(frames, 1L << 20)));
+        session.SaveFile().TakeMicroseconds();  // the frames' share only
         std::optional<GamePilot> pilot;
         if (options->autoplay) pilot.emplace(scripted, options->player, options->seed);
         bool scriptDone = !runner;
@@ -177,6 +180,7 @@ int main(int argc, char** argv) {
             world.TickFrame(kFps);
             frameMicros.push_back(
                 std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+            storeMicros.push_back(session.SaveFile().TakeMicroseconds());
             reached = until && until->Holds();
         }
         world.Quit();
@@ -184,27 +188,32 @@ int main(int argc, char** argv) {
 
         if (options->dumpStore) std::cout << GameSession::DumpStore(session.Store()) << "\n";
         if (options->report) {
-            std::vector<double> sorted = frameMicros;
-            std::sort(sorted.begin(), sorted.end());
-            auto pick = [&](double q) {
-                if (sorted.empty()) return 0.0;
-                return sorted[std::min(sorted.size() - 1,
-                                       static_cast<size_t>(q * static_cast<double>(sorted.size())))];
+            auto summary = [](std::vector<double> sorted) {
+                std::sort(sorted.begin(), sorted.end());
+                auto pick = [&](double q) {
+                    if (sorted.empty()) return 0.0;
+                    return sorted[std::min(sorted.size() - 1,
+                                           static_cast<size_t>(q * static_cast<double>(sorted.size())))];
+                };
+                return nlohmann::ordered_json{{"median", pick(0.5)},
+                                              {"p99", pick(0.99)},
+                                              {"max", sorted.empty() ? 0.0 : sorted.back()}};
             };
             nlohmann::ordered_json r;
             r["simulated_seconds"] = Time::realtimeSinceStartup;
             r["wall_seconds"] =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
             r["frames"] = frameMicros.size();
-            r["frame_us"] = {
-                {"median", pick(0.5)}, {"p99", pick(0.99)}, {"max", sorted.empty() ? 0.0 : sorted.back()}};
+            r["frame_us"] = summary(frameMicros);
+            // The save's share of each frame: reads, writes and the frame's commit.
+            r["store_us"] = summary(storeMicros);
             if (pilot) r["pilot"] = PilotReport(*pilot);
             std::cout << r.dump() << "\n";
         }
     } catch (const StartupError& e) {
         std::cerr << "poolpark-sim: " << e.what() << "\n";
         Log::Error(e.what());
-        return 1;
+        return e.exitCode;
     }
     return status;
 }

@@ -25,7 +25,9 @@ const char* const kWindowUsage =
     "  --help                      this text\n"
     "  --version                   the version, one line\n"
     "keys: arrows/WASD steer, Space holds the finger in the pool, Escape closes an ad or the settings, else "
-    "goes home, else opens the settings\n";
+    "goes home, else opens the settings\n"
+    "exit status: 0 closed, 1 unusable files, layout, window or context, 2 bad options, 4 a script\n"
+    "  failed, 5 the save cannot be opened (permissions, I/O, in use; it is left untouched)\n";
 
 namespace {
 

@@ -160,6 +160,15 @@ void DrawOverlay(GlRenderer& renderer, const LocalAdService::Overlay& o) {
     }
 }
 
+// A read-only save or a full disk: the player must know that this game is not being kept.
+void DrawSaveNotice(GlRenderer& renderer, glm::vec2 windowSize) {
+    const float unit = std::min(windowSize.x, windowSize.y / 1.6f);
+    const UiRect strip{{0.0f, 0.0f}, {windowSize.x, unit * 0.06f}};
+    renderer.OverlayRect(strip, glm::vec4(0.55f, 0.08f, 0.08f, 0.9f));
+    renderer.OverlayText("Progress is not being saved (see poolpark.log)", strip.Center(),
+                         strip.Size().y * 0.5f, glm::vec4(1.0f));
+}
+
 void WritePng(const std::filesystem::path& file, const std::vector<uint8_t>& rgba, glm::ivec2 size) {
     const size_t expected = static_cast<size_t>(size.x) * static_cast<size_t>(size.y) * 4;
     if (size.x <= 0 || size.y <= 0 || rgba.size() != expected)
@@ -281,6 +290,7 @@ int Run(const WindowOptions& options) {
     bool shotTaken = false;
     auto draw = [&] {
         DrawOverlay(renderer, ads.GetOverlay(input.WindowSize()));
+        if (!session.SaveProblem().empty()) DrawSaveNotice(renderer, input.WindowSize());
         const glm::ivec2 drawable = window.DrawableSize();
         renderer.Render(world.GetScene(), drawable);
         // Read before the swap: afterwards the back buffer's contents are undefined.
@@ -376,6 +386,10 @@ int main(int argc, char** argv) {
     } catch (const ScriptFailure& e) {
         std::cerr << "poolpark: " << e.what() << "\n";
         return kScriptFailed;
+    } catch (const StartupError& e) {
+        std::cerr << "poolpark: " << e.what() << "\n";
+        Log::Error(e.what());
+        return e.exitCode;
     } catch (const std::exception& e) {
         // StartupError, and the renderer's refusal of a context or a font.
         std::cerr << "poolpark: " << e.what() << "\n";

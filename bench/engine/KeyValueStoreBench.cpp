@@ -1,5 +1,7 @@
 // What the save store adds on top of SQLite itself: SqliteKeyValueStore against bare prepared
-// statements, on the same WAL database with the same connection settings.
+// statements, on the same WAL database with the same connection settings. The store keeps a
+// frame's writes in memory and commits them in one transaction; its bare counterpart is one
+// transaction of the same upserts.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -22,6 +24,8 @@ struct Setup {
     sqlite3* bare = nullptr;
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* select = nullptr;
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* commit = nullptr;
     std::vector<std::string> keys;
 
     Setup() {
@@ -35,7 +39,10 @@ struct Setup {
             store->SetInt(keys.back(), i);
         }
 
-        // The store's own settings: read-write, no SQLite mutex, WAL, synchronous NORMAL.
+        store->Commit();
+
+        // The store's own settings: read-write, no SQLite mutex, WAL, synchronous NORMAL, no
+        // checkpoints on commit (the store's checkpointer thread does them for both).
         if (sqlite3_open_v2(file.c_str(), &bare,
                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                             nullptr) != SQLITE_OK)
@@ -43,15 +50,22 @@ struct Setup {
         sqlite3_busy_timeout(bare, 1000);
         sqlite3_exec(bare, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL", nullptr, nullptr,
                      nullptr);
+        sqlite3_wal_autocheckpoint(bare, 0);
         Prepare(
-            "INSERT INTO kv(key, type, ivalue) VALUES(?1, 0, ?2) "
-            "ON CONFLICT(key) DO UPDATE SET type = excluded.type, ivalue = excluded.ivalue",
+            // The same rows as the store writes: the other value columns cleared.
+            "INSERT INTO kv(key, type, ivalue, fvalue, svalue) VALUES(?1, 0, ?2, NULL, NULL) "
+            "ON CONFLICT(key) DO UPDATE SET type = excluded.type, ivalue = excluded.ivalue, "
+            "fvalue = excluded.fvalue, svalue = excluded.svalue",
             &upsert);
         Prepare("SELECT ivalue FROM kv WHERE key = ?1", &select);
+        Prepare("BEGIN IMMEDIATE", &begin);
+        Prepare("COMMIT", &commit);
     }
     ~Setup() {
         sqlite3_finalize(upsert);
         sqlite3_finalize(select);
+        sqlite3_finalize(begin);
+        sqlite3_finalize(commit);
         sqlite3_close(bare);
         store.reset();
         std::error_code ec;
@@ -68,26 +82,38 @@ Setup& Shared() {
     return setup;
 }
 
-void BM_StoreSetInt(benchmark::State& state) {
+// One frame: state.range(0) sets, then the frame's commit.
+void BM_StoreFrame(benchmark::State& state) {
     Setup& s = Shared();
     pp::KeyValueStore& store = *s.store;  // through the interface, as game code calls it
+    const int rows = static_cast<int>(state.range(0));
     int i = 0;
     for (auto _ : state) {
-        store.SetInt(s.keys[i], i);
-        i = i + 1 == kKeys ? 0 : i + 1;
+        for (int r = 0; r < rows; ++r) {
+            store.SetInt(s.keys[i], i);
+            i = i + 1 == kKeys ? 0 : i + 1;
+        }
+        store.Commit();
     }
 }
 
-void BM_BareUpsert(benchmark::State& state) {
+void BM_BareTransaction(benchmark::State& state) {
     Setup& s = Shared();
+    const int rows = static_cast<int>(state.range(0));
     int i = 0;
     for (auto _ : state) {
-        const std::string& key = s.keys[i];
-        sqlite3_bind_text(s.upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        sqlite3_bind_int(s.upsert, 2, i);
-        if (sqlite3_step(s.upsert) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(s.bare));
-        sqlite3_reset(s.upsert);
-        i = i + 1 == kKeys ? 0 : i + 1;
+        sqlite3_step(s.begin);
+        sqlite3_reset(s.begin);
+        for (int r = 0; r < rows; ++r) {
+            const std::string& key = s.keys[i];
+            sqlite3_bind_text(s.upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            sqlite3_bind_int(s.upsert, 2, i);
+            if (sqlite3_step(s.upsert) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(s.bare));
+            sqlite3_reset(s.upsert);
+            i = i + 1 == kKeys ? 0 : i + 1;
+        }
+        if (sqlite3_step(s.commit) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(s.bare));
+        sqlite3_reset(s.commit);
     }
 }
 
@@ -116,8 +142,8 @@ void BM_BareSelect(benchmark::State& state) {
 }
 
 // Side by side so each pair runs under the same conditions.
-BENCHMARK(BM_StoreSetInt);
-BENCHMARK(BM_BareUpsert);
+BENCHMARK(BM_StoreFrame)->Arg(1)->Arg(4)->Arg(16);
+BENCHMARK(BM_BareTransaction)->Arg(1)->Arg(4)->Arg(16);
 BENCHMARK(BM_StoreGetInt);
 BENCHMARK(BM_BareSelect);
 

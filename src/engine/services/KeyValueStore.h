@@ -31,6 +31,9 @@ class KeyValueStore {
     virtual void DeleteAll() = 0;
     // Every entry, sorted by key (byte order).
     virtual std::vector<Entry> All() = 0;
+    // Makes every change so far durable, all together. A store that writes each change at once
+    // has nothing to do.
+    virtual void Commit() {}
 };
 
 }  // namespace pp

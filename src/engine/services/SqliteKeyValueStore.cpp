@@ -2,7 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -12,6 +16,8 @@
 #include <utility>
 
 #include "engine/services/Log.h"
+#include "engine/services/SqliteCheckpointer.h"
+#include "engine/time/Time.h"
 
 namespace pp {
 namespace {
@@ -19,6 +25,14 @@ namespace {
 enum ValueType : int { kIntType = 0, kFloatType = 1, kStringType = 2 };
 
 constexpr int kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+constexpr int kReadOnlyFlags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
+// Opening waits this long for another instance's single write; a commit waits less, since the
+// frame waits with it (a commit that gives up keeps its changes for the next one).
+constexpr int kOpenBusyMilliseconds = 1000;
+constexpr int kCommitBusyMilliseconds = 20;
+constexpr auto kFirstRetry = std::chrono::seconds(1);
+constexpr auto kLongestRetry = std::chrono::seconds(60);
+constexpr auto kSummaryEvery = std::chrono::minutes(5);
 
 constexpr const char* kCreateTable =
     "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, ivalue INTEGER, fvalue REAL, "
@@ -36,10 +50,6 @@ constexpr Column kColumns[] = {{"key", "TEXT", 1},
                                {"svalue", "TEXT", 0}};
 
 constexpr const char* kSql[] = {
-    "SELECT 1 FROM kv WHERE key = ?1",
-    "SELECT ivalue FROM kv WHERE key = ?1 AND type = 0",
-    "SELECT fvalue FROM kv WHERE key = ?1 AND type = 1",
-    "SELECT svalue FROM kv WHERE key = ?1 AND type = 2",
     "INSERT INTO kv(key, type, ivalue, fvalue, svalue) VALUES(?1, 0, ?2, NULL, NULL) "
     "ON CONFLICT(key) DO UPDATE SET type = excluded.type, ivalue = excluded.ivalue, "
     "fvalue = excluded.fvalue, svalue = excluded.svalue",
@@ -52,6 +62,9 @@ constexpr const char* kSql[] = {
     "DELETE FROM kv WHERE key = ?1",
     "DELETE FROM kv",
     "SELECT key, type, ivalue, fvalue, svalue FROM kv ORDER BY key",
+    "BEGIN IMMEDIATE",
+    "COMMIT",
+    "ROLLBACK",
 };
 
 // sqlite3_bind_text reads a null pointer as SQL NULL, which an empty std::string_view may carry.
@@ -145,6 +158,89 @@ std::filesystem::path MoveAside(const std::filesystem::path& file) {
     return aside;
 }
 
+bool IsFileOrMissing(const std::filesystem::path& file) {
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(file, ec);
+    return !std::filesystem::exists(status) ||
+           std::filesystem::is_regular_file(std::filesystem::status(file, ec));
+}
+
+uintmax_t SizeOr0(const std::filesystem::path& file) {
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(file, ec);
+    return ec ? 0 : size;
+}
+
+uint32_t BigEndian32(const unsigned char* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+// SQLite reads past the end of a file as zeros, so a save that lost its last bytes can pass its
+// integrity check with a key or a value quietly changed. A database file is always whole pages,
+// and without a WAL holding newer pages it is at least as long as its header says.
+std::string TruncationProblem(const std::filesystem::path& file) {
+    const uintmax_t size = SizeOr0(file);
+    if (size == 0) return {};
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return {};  // for sqlite3_open to explain
+    unsigned char header[100] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    if (in.gcount() < static_cast<std::streamsize>(sizeof header))
+        return "truncated: only " + std::to_string(size) + " bytes";
+    uint32_t pageSize = (uint32_t{header[16]} << 8) | header[17];
+    if (pageSize == 1) pageSize = 65536;
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0) return {};  // SQLite says it is no database
+    if (size % pageSize != 0)
+        return "truncated: " + std::to_string(size) + " bytes is not a whole number of " +
+               std::to_string(pageSize) + "-byte pages";
+    const uint32_t pages = BigEndian32(header + 28);
+    const bool countValid = BigEndian32(header + 24) == BigEndian32(header + 92);
+    if (countValid && pages > size / pageSize && SizeOr0(WithSuffix(file, "-wal")) == 0)
+        return "truncated: " + std::to_string(size / pageSize) + " of its " + std::to_string(pages) +
+               " pages";
+    return {};
+}
+
+// A path for a read-only URI: everything but the plain characters percent-encoded.
+std::string UriPath(const std::filesystem::path& file) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : std::filesystem::absolute(file).string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    return uri;
+}
+
+// Adds the time spent in its scope to a total.
+class Stopwatch {
+  public:
+    explicit Stopwatch(double& total) : total_(total), start_(std::chrono::steady_clock::now()) {}
+    ~Stopwatch() {
+        total_ +=
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start_).count();
+    }
+    Stopwatch(const Stopwatch&) = delete;
+    Stopwatch& operator=(const Stopwatch&) = delete;
+
+  private:
+    double& total_;
+    std::chrono::steady_clock::time_point start_;
+};
+
+int CrashAfterCommitFromEnvironment() {
+    const char* text = std::getenv(SqliteKeyValueStore::kCrashAfterCommitVariable);
+    if (!text || !*text) return 0;
+    char* end = nullptr;
+    const long n = std::strtol(text, &end, 10);
+    return *end == '\0' && n > 0 && n <= std::numeric_limits<int>::max() ? static_cast<int>(n) : 0;
+}
+
 }  // namespace
 
 std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const std::filesystem::path& dbFile) {
@@ -153,31 +249,33 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const std::filesy
     if (dbFile.has_parent_path()) {
         std::filesystem::create_directories(dbFile.parent_path(), ec);
         if (ec)
-            throw std::runtime_error("Cannot create the folder for the save file " + where + ": " +
-                                     ec.message());
+            throw Unavailable("cannot create the folder for the save file " + where + ": " + ec.message());
     }
 
     std::unique_ptr<SqliteKeyValueStore> store(new SqliteKeyValueStore(dbFile));
+    store->crashAfterCommit_ = CrashAfterCommitFromEnvironment();
     std::string problem;
     OpenResult result = store->TryOpen(problem);
-    if (result == OpenResult::Ok) return store;
-    store->Close();
-    if (result == OpenResult::Busy)
-        throw std::runtime_error("The save file " + where + " is in use by another program: " + problem);
-
-    std::filesystem::path aside;
-    try {
-        aside = MoveAside(dbFile);
-    } catch (const std::runtime_error& e) {
-        throw std::runtime_error("The save file " + where + " is unusable (" + problem + ") and " + e.what());
-    }
-    Log::Warning("SqliteKeyValueStore: " + where + " is unusable (" + problem + "); moved it to " +
-                 aside.string() + " and started a fresh save");
-
-    result = store->TryOpen(problem);
-    if (result != OpenResult::Ok) {
+    if (result == OpenResult::Damaged) {
         store->Close();
-        throw std::runtime_error("Cannot create a save file at " + where + ": " + problem);
+        std::filesystem::path aside;
+        try {
+            aside = MoveAside(dbFile);
+        } catch (const std::runtime_error& e) {
+            throw Unavailable("the save file " + where + " is damaged (" + problem + ") and " + e.what());
+        }
+        Log::Warning("SqliteKeyValueStore: " + where + " is unusable (" + problem + "); moved it to " +
+                     aside.string() + " and started a fresh save");
+        result = store->TryOpen(problem);
+        if (result == OpenResult::Damaged) result = OpenResult::Unavailable;
+    }
+    if (result == OpenResult::Unavailable) {
+        store->Close();
+        throw Unavailable("cannot open the save " + where + ": " + problem + " (it is left untouched)");
+    }
+    if (result == OpenResult::ReadOnly) {
+        store->problem_ = problem;
+        Log::Warning("SqliteKeyValueStore: " + where + ": " + problem + "; progress will not be kept");
     }
     return store;
 }
@@ -189,6 +287,17 @@ SqliteKeyValueStore::~SqliteKeyValueStore() {
 }
 
 void SqliteKeyValueStore::Close() {
+    // Stopped first, so that the store's own connection is the last and checkpoints on close.
+    checkpointer_.reset();
+    if (db_ && !readOnly_ && PendingChanges() > 0) {
+        nextTry_ = {};
+        Commit();
+        if (PendingChanges() > 0)
+            Log::Error("SqliteKeyValueStore: " + std::to_string(PendingChanges()) +
+                       " changes could not be written to " + path_.string());
+    }
+    pending_.clear();
+    pendingDeleteAll_ = false;
     for (sqlite3_stmt*& statement : statements_) {
         sqlite3_finalize(statement);
         statement = nullptr;
@@ -197,43 +306,50 @@ void SqliteKeyValueStore::Close() {
     db_ = nullptr;
 }
 
-SqliteKeyValueStore::OpenResult SqliteKeyValueStore::TryOpen(std::string& problem) {
-    auto fail = [&](int rc) {
-        problem = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-        // A lock held by another process says nothing about the file being damaged.
-        int primary = rc & 0xff;
-        return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM
-                   ? OpenResult::Busy
-                   : OpenResult::Unusable;
-    };
+namespace {
 
-    // SQLite would drop a -wal beside a file that is no database; look at the header first.
-    if (HasForeignHeader(path_)) {
-        problem = "not a SQLite database";
-        return OpenResult::Unusable;
+// What an error while opening or checking says about the file.
+enum class Cause { Damage, InUse, Access };
+
+Cause CauseOf(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+            return Cause::Damage;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return Cause::InUse;
+        default:
+            // Permissions, a full disk, I/O errors, no memory: nothing about the file itself.
+            return Cause::Access;
     }
-    int rc = sqlite3_open_v2(path_.c_str(), &db_, kOpenFlags, nullptr);
-    if (rc != SQLITE_OK) return fail(rc);
-    sqlite3_extended_result_codes(db_, 1);
-    // Until the file has passed, closing must not checkpoint and then delete a -wal that belongs
-    // to what gets moved aside.
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_busy_timeout(db_, 1000);  // long enough for another instance's single write
+}
 
+}  // namespace
+
+SqliteKeyValueStore::OpenResult SqliteKeyValueStore::Check(std::string& problem) {
+    auto fail = [&](int rc) {
+        problem = sqlite3_errmsg(db_);
+        switch (CauseOf(rc)) {
+            case Cause::Damage:
+                return OpenResult::Damaged;
+            case Cause::InUse:
+                problem = "in use by another program (" + problem + ")";
+                return OpenResult::Unavailable;
+            case Cause::Access:
+                break;
+        }
+        return OpenResult::ReadOnly;  // the caller tries reading it without writing
+    };
+    // The whole check, not the quick one: a save is small, and this is the only chance to notice
+    // damage before the game writes over it.
     std::string check;
-    if ((rc = Run(db_, "PRAGMA quick_check", &check)) != SQLITE_OK) return fail(rc);
+    int rc = Run(db_, "PRAGMA integrity_check", &check);
+    if (rc != SQLITE_OK) return fail(rc);
     if (check != "ok") {
         problem = "integrity check failed: " + check;
-        return OpenResult::Unusable;
+        return OpenResult::Damaged;
     }
-
-    std::string mode;
-    if ((rc = Run(db_, "PRAGMA journal_mode = WAL", &mode)) != SQLITE_OK) return fail(rc);
-    // Some file systems cannot share memory for WAL; the old journal still keeps the data safe.
-    if (mode != "wal")
-        Log::Warning("SqliteKeyValueStore: " + path_.string() + " runs in journal mode " + mode);
-    if ((rc = Run(db_, "PRAGMA synchronous = NORMAL", nullptr)) != SQLITE_OK) return fail(rc);
-
     std::string tableCount;
     if ((rc = Run(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'kv'",
                   &tableCount)) != SQLITE_OK)
@@ -243,37 +359,196 @@ SqliteKeyValueStore::OpenResult SqliteKeyValueStore::TryOpen(std::string& proble
         if ((rc = Run(db_, "SELECT count(*) FROM sqlite_master", &objectCount)) != SQLITE_OK) return fail(rc);
         if (objectCount != "0") {
             problem = "a database of another program (no kv table)";
-            return OpenResult::Unusable;
+            return OpenResult::Damaged;
         }
-        if ((rc = Run(db_, kCreateTable)) != SQLITE_OK) return fail(rc);
-    } else {
-        sqlite3_stmt* info = nullptr;
-        if ((rc = sqlite3_prepare_v2(db_, "PRAGMA table_info(kv)", -1, &info, nullptr)) != SQLITE_OK)
-            return fail(rc);
-        size_t matching = 0;
-        bool same = true;
-        while (sqlite3_step(info) == SQLITE_ROW) {
-            if (matching < std::size(kColumns)) {
-                const Column& want = kColumns[matching];
-                same = same && ColumnText(info, 1) == want.name && ColumnText(info, 2) == want.type &&
-                       sqlite3_column_int(info, 5) == want.pk;
-            }
-            ++matching;
+        return OpenResult::Ok;  // empty: the caller makes the table
+    }
+    sqlite3_stmt* info = nullptr;
+    if ((rc = sqlite3_prepare_v2(db_, "PRAGMA table_info(kv)", -1, &info, nullptr)) != SQLITE_OK)
+        return fail(rc);
+    size_t matching = 0;
+    bool same = true;
+    while (sqlite3_step(info) == SQLITE_ROW) {
+        if (matching < std::size(kColumns)) {
+            const Column& want = kColumns[matching];
+            same = same && ColumnText(info, 1) == want.name && ColumnText(info, 2) == want.type &&
+                   sqlite3_column_int(info, 5) == want.pk;
         }
-        sqlite3_finalize(info);
-        if (!same || matching != std::size(kColumns)) {
-            problem = "the kv table has other columns";
-            return OpenResult::Unusable;
+        ++matching;
+    }
+    sqlite3_finalize(info);
+    if (!same || matching != std::size(kColumns)) {
+        problem = "the kv table has other columns";
+        return OpenResult::Damaged;
+    }
+    return OpenResult::Ok;
+}
+
+SqliteKeyValueStore::OpenResult SqliteKeyValueStore::TryOpen(std::string& problem) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(path_, ec))) {
+        problem = "a folder, not a file";
+        return OpenResult::Damaged;
+    }
+    for (const char* suffix : kCompanions) {
+        const std::filesystem::path companion = WithSuffix(path_, suffix);
+        if (!IsFileOrMissing(companion)) {
+            problem = companion.filename().string() + " beside it is not a file";
+            return OpenResult::Unavailable;
         }
     }
+    // SQLite would drop a -wal beside a file that is no database; look at the header first.
+    if (HasForeignHeader(path_)) {
+        problem = "not a SQLite database";
+        return OpenResult::Damaged;
+    }
+    problem = TruncationProblem(path_);
+    if (!problem.empty()) return OpenResult::Damaged;
+
+    int rc = sqlite3_open_v2(path_.c_str(), &db_, kOpenFlags, nullptr);
+    if (rc != SQLITE_OK) {
+        problem = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        if (CauseOf(rc) == Cause::Damage) return OpenResult::Damaged;
+        if (CauseOf(rc) == Cause::InUse) return OpenResult::Unavailable;
+        return OpenReadOnly("cannot write it (" + problem + ")", problem);
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    // Until the file has passed, closing must not checkpoint and then delete a -wal that belongs
+    // to what gets moved aside.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(db_, kOpenBusyMilliseconds);
+    if (sqlite3_db_readonly(db_, "main") == 1) return OpenReadOnly("it is read-only", problem);
+
+    OpenResult checked = Check(problem);
+    if (checked == OpenResult::ReadOnly) return OpenReadOnly("cannot write it (" + problem + ")", problem);
+    if (checked != OpenResult::Ok) return checked;
+
+    auto cannotWrite = [&](int code) {
+        if (CauseOf(code) == Cause::InUse) {
+            problem = std::string("in use by another program (") + sqlite3_errmsg(db_) + ")";
+            return OpenResult::Unavailable;
+        }
+        return OpenReadOnly(std::string("cannot write it (") + sqlite3_errmsg(db_) + ")", problem);
+    };
+    std::string mode;
+    if ((rc = Run(db_, "PRAGMA journal_mode = WAL", &mode)) != SQLITE_OK) return cannotWrite(rc);
+    // Some file systems cannot share memory for WAL; the old journal still keeps the data safe.
+    if (mode != "wal")
+        Log::Warning("SqliteKeyValueStore: " + path_.string() + " runs in journal mode " + mode);
+    // In WAL mode NORMAL syncs only at checkpoints, which run on the checkpointer's thread; a
+    // commit survives the program being killed at once, and a power cut back to the last
+    // checkpoint's sync.
+    if ((rc = Run(db_, "PRAGMA synchronous = NORMAL")) != SQLITE_OK) return cannotWrite(rc);
+    std::string tableCount;
+    if ((rc = Run(db_, "SELECT count(*) FROM sqlite_master WHERE name = 'kv'", &tableCount)) != SQLITE_OK)
+        return cannotWrite(rc);
+    if (tableCount == "0" && (rc = Run(db_, kCreateTable)) != SQLITE_OK) return cannotWrite(rc);
+    // Checkpoints belong to the checkpointer's thread, never to a commit.
+    sqlite3_wal_autocheckpoint(db_, 0);
 
     for (int i = 0; i < kStatementCount; ++i) {
         rc = sqlite3_prepare_v3(db_, kSql[i], -1, SQLITE_PREPARE_PERSISTENT, &statements_[i], nullptr);
-        if (rc != SQLITE_OK) return fail(rc);
+        if (rc != SQLITE_OK) return cannotWrite(rc);
     }
+    if (!LoadSaved(problem)) return OpenResult::Unavailable;
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    failing_ = false;
+    sqlite3_busy_timeout(db_, kCommitBusyMilliseconds);
+    if (mode == "wal") checkpointer_ = std::make_unique<SqliteCheckpointer>(path_);
     return OpenResult::Ok;
+}
+
+// The save as it is, without writing to it or beside it: what was saved can still be played,
+// and changes stay in memory. `problem` gets what to tell: the reason for a read-only save, why
+// it is unavailable, or its damage.
+SqliteKeyValueStore::OpenResult SqliteKeyValueStore::OpenReadOnly(const std::string& reason,
+                                                                  std::string& problem) {
+    Close();
+    std::string why;
+    auto tryOpen = [&](const std::string& name, int flags) {
+        const int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_extended_result_codes(db_, 1);
+            sqlite3_busy_timeout(db_, kOpenBusyMilliseconds);
+            const OpenResult checked = Check(why);
+            if (checked == OpenResult::Ok) return OpenResult::Ok;
+            if (checked != OpenResult::ReadOnly) return checked;
+        } else {
+            why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        }
+        Close();
+        return OpenResult::ReadOnly;
+    };
+    auto prepare = [&] {
+        for (int i = 0; i < kStatementCount; ++i) {
+            if (sqlite3_prepare_v3(db_, kSql[i], -1, SQLITE_PREPARE_PERSISTENT, &statements_[i], nullptr) !=
+                SQLITE_OK) {
+                why = sqlite3_errmsg(db_);
+                Close();
+                return false;
+            }
+        }
+        readOnly_ = true;
+        if (LoadSaved(why)) return true;
+        Close();
+        return false;
+    };
+
+    if (SizeOr0(path_) > 0) {
+        OpenResult r = tryOpen(path_.string(), kReadOnlyFlags);
+        // Without a WAL nothing is newer than the file itself, so it can be read as a file that
+        // nobody changes, which needs no -shm beside it.
+        if (r == OpenResult::ReadOnly && SizeOr0(WithSuffix(path_, "-wal")) == 0)
+            r = tryOpen(UriPath(path_) + "?immutable=1", kReadOnlyFlags | SQLITE_OPEN_URI);
+        if (r == OpenResult::Damaged || r == OpenResult::Unavailable) {
+            problem = why;
+            return r;
+        }
+        if (r == OpenResult::ReadOnly) {
+            problem = reason + "; cannot read it either (" + why + ")";
+            return OpenResult::Unavailable;
+        }
+        std::string tableCount;
+        Run(db_, "SELECT count(*) FROM sqlite_master WHERE name = 'kv'", &tableCount);
+        if (tableCount != "0") {
+            if (!prepare()) {
+                problem = reason + "; cannot read it either (" + why + ")";
+                return OpenResult::Unavailable;
+            }
+            problem = reason;
+            return OpenResult::ReadOnly;
+        }
+        Close();  // an empty database: nothing saved yet
+    }
+    // Nothing saved yet, so nothing to lose: an empty save in memory.
+    problem = reason;
+    if (sqlite3_open_v2(":memory:", &db_, kOpenFlags, nullptr) != SQLITE_OK ||
+        Run(db_, kCreateTable) != SQLITE_OK || !prepare()) {
+        Close();
+        return OpenResult::Unavailable;
+    }
+    return OpenResult::ReadOnly;
+}
+
+double SqliteKeyValueStore::TakeMicroseconds() {
+    const double spent = micros_;
+    micros_ = 0.0;
+    return spent;
+}
+
+const SqliteKeyValueStore::Change* SqliteKeyValueStore::PendingFor(std::string_view key) const {
+    static const Change kDeleted;
+    auto it = pending_.find(key);
+    if (it != pending_.end()) return &it->second;
+    return pendingDeleteAll_ ? &kDeleted : nullptr;
+}
+
+void SqliteKeyValueStore::Set(std::string_view key, Change change) {
+    auto it = pending_.find(key);
+    if (it != pending_.end()) {
+        it->second = std::move(change);
+    } else {
+        pending_.emplace(std::string(key), std::move(change));
+    }
 }
 
 sqlite3_stmt* SqliteKeyValueStore::Bound(Statement statement, std::string_view key) {
@@ -283,101 +558,193 @@ sqlite3_stmt* SqliteKeyValueStore::Bound(Statement statement, std::string_view k
     return s;
 }
 
-void SqliteKeyValueStore::Finish(sqlite3_stmt* statement, int rc, const char* action, std::string_view key) {
-    sqlite3_reset(statement);
-    if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
-        failing_ = false;
-        return;
-    }
-    if (failing_) return;
-    failing_ = true;
-    Log::Error("SqliteKeyValueStore: " + std::string(action) + " '" + std::string(key) + "' in " +
-               path_.string() + " failed: " + sqlite3_errmsg(db_) +
-               " (later failures are not logged until one succeeds)");
+// The waiting change of the key, else what the file holds; null when the key is not there.
+const SqliteKeyValueStore::Value* SqliteKeyValueStore::Lookup(std::string_view key) const {
+    if (const Change* change = PendingFor(key)) return *change ? &**change : nullptr;
+    auto it = saved_.find(key);
+    return it != saved_.end() ? &it->second : nullptr;
 }
 
-bool SqliteKeyValueStore::HasKey(std::string_view key) {
-    sqlite3_stmt* s = Bound(kHas, key);
-    int rc = sqlite3_step(s);
-    Finish(s, rc, "reading", key);
-    return rc == SQLITE_ROW;
-}
-
-int32_t SqliteKeyValueStore::GetInt(std::string_view key, int32_t def) {
-    sqlite3_stmt* s = Bound(kGetInt, key);
-    int rc = sqlite3_step(s);
-    int32_t value = rc == SQLITE_ROW ? sqlite3_column_int(s, 0) : def;
-    Finish(s, rc, "reading", key);
-    return value;
-}
-
-void SqliteKeyValueStore::SetInt(std::string_view key, int32_t value) {
-    sqlite3_stmt* s = Bound(kSetInt, key);
-    sqlite3_bind_int(s, 2, value);
-    Finish(s, sqlite3_step(s), "writing", key);
-}
-
-float SqliteKeyValueStore::GetFloat(std::string_view key, float def) {
-    sqlite3_stmt* s = Bound(kGetFloat, key);
-    int rc = sqlite3_step(s);
-    float value = rc == SQLITE_ROW ? ColumnFloat(s, 0) : def;
-    Finish(s, rc, "reading", key);
-    return value;
-}
-
-void SqliteKeyValueStore::SetFloat(std::string_view key, float value) {
-    sqlite3_stmt* s = Bound(kSetFloat, key);
-    sqlite3_bind_double(s, 2, value);
-    Finish(s, sqlite3_step(s), "writing", key);
-}
-
-std::string SqliteKeyValueStore::GetString(std::string_view key, std::string_view def) {
-    sqlite3_stmt* s = Bound(kGetString, key);
-    int rc = sqlite3_step(s);
-    std::string value = rc == SQLITE_ROW ? ColumnText(s, 0) : std::string(def);
-    Finish(s, rc, "reading", key);
-    return value;
-}
-
-void SqliteKeyValueStore::SetString(std::string_view key, std::string_view value) {
-    sqlite3_stmt* s = Bound(kSetString, key);
-    sqlite3_bind_text(s, 2, TextOf(value), static_cast<int>(value.size()), SQLITE_STATIC);
-    Finish(s, sqlite3_step(s), "writing", key);
-}
-
-void SqliteKeyValueStore::DeleteKey(std::string_view key) {
-    sqlite3_stmt* s = Bound(kDelete, key);
-    Finish(s, sqlite3_step(s), "deleting", key);
-}
-
-void SqliteKeyValueStore::DeleteAll() {
-    sqlite3_stmt* s = statements_[kDeleteAll];
-    Finish(s, sqlite3_step(s), "deleting", "every key");
-}
-
-std::vector<KeyValueStore::Entry> SqliteKeyValueStore::All() {
-    std::vector<Entry> all;
+bool SqliteKeyValueStore::LoadSaved(std::string& problem) {
+    saved_.clear();
     sqlite3_stmt* s = statements_[kAll];
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        Entry entry{ColumnText(s, 0), int32_t{0}};
+        std::string key = ColumnText(s, 0);
         switch (sqlite3_column_int(s, 1)) {
             case kIntType:
-                entry.value = static_cast<int32_t>(sqlite3_column_int(s, 2));
+                saved_.emplace(std::move(key), static_cast<int32_t>(sqlite3_column_int(s, 2)));
                 break;
             case kFloatType:
-                entry.value = ColumnFloat(s, 3);
+                saved_.emplace(std::move(key), ColumnFloat(s, 3));
                 break;
             case kStringType:
-                entry.value = ColumnText(s, 4);
+                saved_.emplace(std::move(key), ColumnText(s, 4));
                 break;
             default:
-                continue;  // written by something else; no typed get could answer it either
+                break;  // written by something else; no typed get could answer it either
         }
-        all.push_back(std::move(entry));
     }
-    Finish(s, rc, "listing", "every key");
+    sqlite3_reset(s);
+    if (rc == SQLITE_DONE) return true;
+    problem = sqlite3_errmsg(db_);
+    return false;
+}
+
+bool SqliteKeyValueStore::HasKey(std::string_view key) {
+    return Lookup(key) != nullptr;
+}
+
+int32_t SqliteKeyValueStore::GetInt(std::string_view key, int32_t def) {
+    const Value* value = Lookup(key);
+    const int32_t* v = value ? std::get_if<int32_t>(value) : nullptr;
+    return v ? *v : def;
+}
+
+void SqliteKeyValueStore::SetInt(std::string_view key, int32_t value) {
+    Set(key, Value(value));
+}
+
+float SqliteKeyValueStore::GetFloat(std::string_view key, float def) {
+    const Value* value = Lookup(key);
+    const float* v = value ? std::get_if<float>(value) : nullptr;
+    return v ? *v : def;
+}
+
+void SqliteKeyValueStore::SetFloat(std::string_view key, float value) {
+    Set(key, Value(value));
+}
+
+std::string SqliteKeyValueStore::GetString(std::string_view key, std::string_view def) {
+    const Value* value = Lookup(key);
+    const std::string* v = value ? std::get_if<std::string>(value) : nullptr;
+    return v ? *v : std::string(def);
+}
+
+void SqliteKeyValueStore::SetString(std::string_view key, std::string_view value) {
+    Set(key, Value(std::string(value)));
+}
+
+void SqliteKeyValueStore::DeleteKey(std::string_view key) {
+    Set(key, std::nullopt);
+}
+
+void SqliteKeyValueStore::DeleteAll() {
+    pending_.clear();
+    pendingDeleteAll_ = true;
+}
+
+std::vector<KeyValueStore::Entry> SqliteKeyValueStore::All() {
+    Stopwatch watch(micros_);
+    std::map<std::string, Value, std::less<>> merged;
+    if (!pendingDeleteAll_) merged = saved_;
+    for (const auto& [key, change] : pending_) {
+        if (change) {
+            merged.insert_or_assign(key, *change);
+        } else {
+            merged.erase(key);
+        }
+    }
+    std::vector<Entry> all;
+    all.reserve(merged.size());
+    for (auto& [key, value] : merged) all.push_back(Entry{key, std::move(value)});
     return all;
+}
+
+bool SqliteKeyValueStore::WritePending(std::string& problem) {
+    auto step = [&](Statement statement, sqlite3_stmt* s = nullptr) {
+        if (!s) s = statements_[statement];
+        const int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
+        problem = sqlite3_errmsg(db_);
+        return false;
+    };
+    if (!step(kBegin)) return false;
+    bool ok = !pendingDeleteAll_ || step(kDeleteAll);
+    for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
+        const std::string& key = it->first;
+        const Change& change = it->second;
+        if (!change) {
+            ok = step(kDelete, Bound(kDelete, key));
+        } else if (const int32_t* i = std::get_if<int32_t>(&*change)) {
+            sqlite3_stmt* s = Bound(kSetInt, key);
+            sqlite3_bind_int(s, 2, *i);
+            ok = step(kSetInt, s);
+        } else if (const float* f = std::get_if<float>(&*change)) {
+            sqlite3_stmt* s = Bound(kSetFloat, key);
+            sqlite3_bind_double(s, 2, *f);
+            ok = step(kSetFloat, s);
+        } else {
+            const std::string& text = std::get<std::string>(*change);
+            sqlite3_stmt* s = Bound(kSetString, key);
+            sqlite3_bind_text(s, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+            ok = step(kSetString, s);
+        }
+    }
+    ok = ok && step(kCommit);
+    if (!ok && !sqlite3_get_autocommit(db_)) {
+        const std::string kept = problem;
+        step(kRollback);
+        problem = kept;
+    }
+    return ok;
+}
+
+void SqliteKeyValueStore::Commit() {
+    if (pending_.empty() && !pendingDeleteAll_) return;
+    if (readOnly_ || !db_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (failedCommits_ > 0 && now < nextTry_) return;
+    Stopwatch watch(micros_);
+    std::string problem;
+    if (!WritePending(problem)) {
+        CommitFailed(problem);
+        return;
+    }
+    if (failedCommits_ > 0)
+        Log::Info("SqliteKeyValueStore: " + path_.string() + " is written again after " +
+                  std::to_string(failedCommits_) + " failed attempts; everything is saved");
+    failedCommits_ = 0;
+    problem_.clear();
+    if (pendingDeleteAll_) saved_.clear();
+    for (auto& [key, change] : pending_) {
+        if (change) {
+            saved_.insert_or_assign(key, std::move(*change));
+        } else {
+            saved_.erase(key);
+        }
+    }
+    pending_.clear();
+    pendingDeleteAll_ = false;
+    ++commits_;
+    if (checkpointer_) checkpointer_->Poke();
+    if (crashAfterCommit_ > 0 && commits_ == crashAfterCommit_) {
+        std::fprintf(stderr, "%s: killed after commit %d, frame %lld\n", kCrashAfterCommitVariable, commits_,
+                     static_cast<long long>(Time::frameCount));
+        std::fflush(stderr);
+        std::raise(SIGKILL);
+    }
+}
+
+void SqliteKeyValueStore::CommitFailed(const std::string& reason) {
+    const auto now = std::chrono::steady_clock::now();
+    ++failedCommits_;
+    retryDelay_ = failedCommits_ == 1
+                      ? std::chrono::duration_cast<std::chrono::steady_clock::duration>(kFirstRetry)
+                      : std::min<std::chrono::steady_clock::duration>(retryDelay_ * 2, kLongestRetry);
+    nextTry_ = now + retryDelay_;
+    if (failedCommits_ == 1) {
+        problem_ = "cannot write the save (" + reason + ")";
+        lastSummary_ = now;
+        Log::Error("SqliteKeyValueStore: cannot write " + path_.string() + ": " + reason +
+                   "; progress will not be kept until it can be written again (later failures are counted)");
+    } else if (now - lastSummary_ >= kSummaryEvery) {
+        lastSummary_ = now;
+        Log::Warning("SqliteKeyValueStore: still cannot write " + path_.string() + ": " + reason + "; " +
+                     std::to_string(failedCommits_) + " attempts failed, " +
+                     std::to_string(PendingChanges()) + " changes wait");
+    }
 }
 
 }  // namespace pp

@@ -65,9 +65,19 @@ int World::AddDrawHook(std::function<void()> fn) {
     return nextHookId_++;
 }
 
+int World::AddFrameEndHook(std::function<void()> fn) {
+    endHooks_.push_back({nextHookId_, std::move(fn)});
+    return nextHookId_++;
+}
+
 void World::RemoveHook(int id) {
     std::erase_if(startHooks_, [id](const Hook& h) { return h.id == id; });
     std::erase_if(drawHooks_, [id](const Hook& h) { return h.id == id; });
+    std::erase_if(endHooks_, [id](const Hook& h) { return h.id == id; });
+}
+
+void World::RunFrameEndHooks() {
+    for (size_t i = 0; i < endHooks_.size(); ++i) endHooks_[i].fn();
 }
 
 void World::Frame(double realDeltaSeconds) {
@@ -135,6 +145,8 @@ void World::Advance(double real, double realtimeAfter) {
     for (size_t i = 0; i < drawHooks_.size(); ++i) drawHooks_[i].fn();
     // 9. destroy what was marked (and reload, if asked)
     scene_->ProcessEndOfFrame();
+    // 10. the end of the frame (the save's commit)
+    RunFrameEndHooks();
 }
 
 void World::RunFor(double seconds, int fps) {
@@ -144,10 +156,12 @@ void World::RunFor(double seconds, int fps) {
 
 void World::Focus(bool focused) {
     scene_->BroadcastFocus(focused);
+    RunFrameEndHooks();
 }
 
 void World::Quit() {
     scene_->BroadcastQuit();
+    RunFrameEndHooks();
 }
 
 }  // namespace pp

@@ -33,7 +33,7 @@ class WorldExtension {
 // runs one frame in this order: 1 input (frame-start hooks), 2 OnStart,
 // 3 fixed steps (OnFixedUpdate, fixed-step routines, physics and its
 // reports), 4 OnUpdate, 5 due routines and delayed calls, 6 tweens,
-// 7 OnLateUpdate, 8 draw (frame-end hooks), 9 destroy what was marked.
+// 7 OnLateUpdate, 8 draw (draw hooks), 9 destroy what was marked, 10 frame-end hooks.
 class World {
   public:
     World();
@@ -57,6 +57,9 @@ class World {
     // destroy phase (drawing).
     int AddFrameStartHook(std::function<void()> fn);
     int AddDrawHook(std::function<void()> fn);
+    // Called last in every frame, and again after Focus and Quit have told the scene: where the
+    // save commits what the frame (or the handlers) wrote.
+    int AddFrameEndHook(std::function<void()> fn);
     void RemoveHook(int id);
 
     // Runs one frame of `realDeltaSeconds` of real time.
@@ -77,6 +80,7 @@ class World {
     static constexpr int kMaxFixedStepsPerFrame = 8;
 
   private:
+    void RunFrameEndHooks();
     struct Hook {
         int id;
         std::function<void()> fn;
@@ -88,6 +92,7 @@ class World {
     std::vector<std::pair<const void*, std::unique_ptr<WorldExtension>>> extensions_;
     std::vector<Hook> startHooks_;
     std::vector<Hook> drawHooks_;
+    std::vector<Hook> endHooks_;
     int nextHookId_ = 1;
     void Advance(double real, double realtimeAfter);
 

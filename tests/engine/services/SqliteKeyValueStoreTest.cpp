@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <csignal>
+#include <optional>
+#include <thread>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,6 +17,7 @@
 #include "engine/services/LogCapture.h"
 #include "engine/services/SqliteKeyValueStore.h"
 #include "engine/services/TempDir.h"
+#include "engine/time/World.h"
 
 namespace pp {
 namespace {
@@ -25,6 +32,22 @@ void Exec(const fs::path& file, const char* sql) {
     sqlite3_close(db);
 }
 
+// Reads one integer through a connection of its own; nothing when the key is not there.
+std::optional<int> ReadInt(const fs::path& file, const char* key) {
+    sqlite3* db = nullptr;
+    std::optional<int> value;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT ivalue FROM kv WHERE key = ?1", -1, &s, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(s, 1, key, -1, SQLITE_STATIC);
+            if (sqlite3_step(s) == SQLITE_ROW) value = sqlite3_column_int(s, 0);
+        }
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
 std::vector<fs::path> AsideFiles(const fs::path& dir) {
     std::vector<fs::path> found;
     for (const auto& entry : fs::directory_iterator(dir)) {
@@ -36,7 +59,7 @@ std::vector<fs::path> AsideFiles(const fs::path& dir) {
     return found;
 }
 
-TEST(SqliteKeyValueStore, KeepsEverythingAcrossReopenAndCommitsEachSetAtOnce) {
+TEST(SqliteKeyValueStore, KeepsEverythingAcrossReopenOnceCommitted) {
     test::TempDir dir;
     const fs::path file = dir / "nested" / "folders" / "save.db";
     {
@@ -46,8 +69,9 @@ TEST(SqliteKeyValueStore, KeepsEverythingAcrossReopenAndCommitsEachSetAtOnce) {
         store->SetString("name", "Pia");
         store->SetInt("gone", 1);
         store->DeleteKey("gone");
+        store->Commit();
 
-        // Seen by a second connection while the first is still open: nothing waits in a transaction.
+        // Seen by a second connection while the first is still open: nothing waits after a commit.
         auto other = SqliteKeyValueStore::Open(file);
         EXPECT_EQ(other->GetInt("coins", 0), 120);
         EXPECT_FALSE(other->HasKey("gone"));
@@ -125,6 +149,34 @@ INSTANTIATE_TEST_SUITE_P(
                     test::WriteFile(f, bytes);
                 },
                 [](const fs::path& aside) { EXPECT_GT(fs::file_size(aside), 4096u); }},
+        BadSave{"TruncatedByOneByte",
+                [](const fs::path& f) {
+                    {
+                        auto store = SqliteKeyValueStore::Open(f);
+                        store->SetInt("firstTimeEntry", 1);
+                        store->SetString("firstLoginDate", "2026-12-24 09:00:00");
+                    }
+                    const std::string bytes = test::ReadFile(f);
+                    test::WriteFile(f, bytes.substr(0, bytes.size() - 1));
+                    test::WriteFile(fs::path(f.string() + ".expected"), bytes.substr(0, bytes.size() - 1));
+                },
+                [](const fs::path& aside) {
+                    const fs::path original = aside.parent_path() / "save.db";
+                    EXPECT_EQ(test::ReadFile(aside),
+                              test::ReadFile(fs::path(original.string() + ".expected")));
+                }},
+        BadSave{"TruncatedByOnePage",
+                [](const fs::path& f) {
+                    {
+                        auto store = SqliteKeyValueStore::Open(f);
+                        for (int i = 0; i < 300; ++i)
+                            store->SetString("key" + std::to_string(i), std::string(100, 'v'));
+                    }
+                    const std::string bytes = test::ReadFile(f);
+                    ASSERT_GT(bytes.size(), 3 * 4096u);
+                    test::WriteFile(f, bytes.substr(0, bytes.size() - 4096));
+                },
+                [](const fs::path& aside) { EXPECT_EQ(fs::file_size(aside) % 4096, 0u); }},
         BadSave{"ForeignDatabase",
                 [](const fs::path& f) { Exec(f, "CREATE TABLE scores(id INTEGER, points INTEGER)"); },
                 [](const fs::path& aside) {
@@ -182,27 +234,210 @@ TEST(SqliteKeyValueStore, ThrowsWhenNoDatabaseCanBeMadeAtThePath) {
     EXPECT_EQ(test::ReadFile(dir / "plain-file"), "x");
 }
 
-TEST(SqliteKeyValueStore, LogsFailedWritesOnceInsteadOfThrowingAndRecovers) {
+TEST(SqliteKeyValueStore, LogsFailedWritesOnceKeepsThemAndWritesThemWhenItCan) {
     test::TempDir dir;
     const fs::path file = dir / "save.db";
     auto store = SqliteKeyValueStore::Open(file);
     store->SetInt("coins", 1);
+    store->Commit();
 
     sqlite3* locker = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &locker), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(locker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     LogCapture log;
-    store->SetInt("coins", 2);
-    store->SetString("name", "Pia");
-    EXPECT_EQ(log.Count(Log::Level::Error, "coins"), 1u);
+    for (int i = 2; i < 50; ++i) {
+        store->SetInt("coins", i);
+        store->SetString("name", "Pia");
+        store->Commit();
+    }
+    EXPECT_EQ(log.Count(Log::Level::Error, "progress will not be kept"), 1u);
     EXPECT_EQ(log.Lines().size(), 1u);
-    EXPECT_EQ(store->GetInt("coins", 0), 1);  // reading still works beside a writer
+    EXPECT_FALSE(store->Saving());
+    EXPECT_EQ(store->GetInt("coins", 0), 49);  // the game plays on with its changes
+    EXPECT_EQ(ReadInt(file, "coins"), 1);
 
     ASSERT_EQ(sqlite3_exec(locker, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(locker);
-    store->SetInt("coins", 3);
-    EXPECT_EQ(store->GetInt("coins", 0), 3);
-    EXPECT_EQ(log.Lines().size(), 1u);
+    store.reset();  // the last try, on close
+    EXPECT_EQ(ReadInt(file, "coins"), 49);
+    EXPECT_EQ(log.Count(Log::Level::Info, "written again"), 1u);
+    EXPECT_EQ(log.Lines().size(), 2u);
+}
+
+// The writes of one frame (a coin counted and taken off its pile) land together at the frame's
+// end: a crash before it keeps neither, and the game itself reads them at once.
+TEST(SqliteKeyValueStore, AFramesWritesAreCommittedTogetherAtItsEnd) {
+    test::TempDir dir;
+    const fs::path file = dir / "save.db";
+    auto store = SqliteKeyValueStore::Open(file);
+    store->SetInt("coins", 10);
+    store->SetInt("moneyCollectorPile", 3);
+    store->Commit();
+
+    World world;
+    world.AddFrameEndHook([&] { store->Commit(); });
+    std::optional<int> coinsSeenOutside, pileSeenOutside;
+    int coinsSeenInside = 0;
+    world.AddFrameStartHook([&] { store->SetInt("coins", store->GetInt("coins", 0) + 5); });
+    world.AddDrawHook([&] {
+        coinsSeenInside = store->GetInt("coins", 0);
+        store->SetInt("moneyCollectorPile", store->GetInt("moneyCollectorPile", 0) - 1);
+        // As a crash here would leave the file.
+        coinsSeenOutside = ReadInt(file, "coins");
+        pileSeenOutside = ReadInt(file, "moneyCollectorPile");
+    });
+    world.Frame(1.0 / 60);
+    EXPECT_EQ(coinsSeenInside, 15);
+    EXPECT_EQ(coinsSeenOutside, 10);
+    EXPECT_EQ(pileSeenOutside, 3);
+    EXPECT_EQ(ReadInt(file, "coins"), 15);
+    EXPECT_EQ(ReadInt(file, "moneyCollectorPile"), 2);
+    EXPECT_EQ(store->PendingChanges(), 0u);
+}
+
+TEST(SqliteKeyValueStore, ReadsSeeTheChangesNotYetCommitted) {
+    test::TempDir dir;
+    const fs::path file = dir / "save.db";
+    auto store = SqliteKeyValueStore::Open(file);
+    store->SetInt("coins", 7);
+    store->SetFloat("volume", 0.5f);
+    store->SetString("name", "Pia");
+    store->SetInt("old", 1);
+    store->Commit();
+
+    store->SetInt("coins", 8);
+    store->SetString("volume", "loud");  // a key changes type within the frame
+    store->DeleteKey("old");
+    store->SetInt("new", 2);
+    EXPECT_EQ(store->GetInt("coins", 0), 8);
+    EXPECT_EQ(store->GetFloat("volume", -1.0f), -1.0f);
+    EXPECT_EQ(store->GetString("volume", ""), "loud");
+    EXPECT_FALSE(store->HasKey("old"));
+    EXPECT_EQ(store->GetInt("old", -1), -1);
+    EXPECT_TRUE(store->HasKey("new"));
+    EXPECT_EQ(store->GetString("name", ""), "Pia");  // untouched keys come from the file
+    using E = KeyValueStore::Entry;
+    const std::vector<E> expected{E{"coins", int32_t{8}}, E{"name", std::string("Pia")}, E{"new", int32_t{2}},
+                                  E{"volume", std::string("loud")}};
+    EXPECT_EQ(store->All(), expected);
+    EXPECT_EQ(ReadInt(file, "coins"), 7);
+
+    store->DeleteAll();
+    store->SetInt("after", 1);
+    EXPECT_FALSE(store->HasKey("coins"));
+    EXPECT_EQ(store->All(), (std::vector<E>{E{"after", int32_t{1}}}));
+    store->Commit();
+    auto other = SqliteKeyValueStore::Open(file);
+    EXPECT_EQ(other->All(), (std::vector<E>{E{"after", int32_t{1}}}));
+}
+
+// Quitting writes what is still waiting: nothing of the last frame is rolled back.
+TEST(SqliteKeyValueStore, QuitFocusLossAndCloseCommitWhatWaits) {
+    test::TempDir dir;
+    const fs::path file = dir / "save.db";
+    auto store = SqliteKeyValueStore::Open(file);
+    World world;
+    world.AddFrameEndHook([&] { store->Commit(); });
+
+    store->SetInt("paused", 1);
+    world.Focus(false);
+    EXPECT_EQ(ReadInt(file, "paused"), 1);
+    store->SetInt("playTimeSeconds", 20);
+    world.Quit();
+    EXPECT_EQ(ReadInt(file, "playTimeSeconds"), 20);
+    store->SetInt("last", 3);
+    store.reset();
+    EXPECT_EQ(ReadInt(file, "last"), 3);
+}
+
+// Checkpoints run on their own thread: the committed rows reach the database file itself
+// without the store's connection ever checkpointing.
+TEST(SqliteKeyValueStore, CheckpointsReachTheDatabaseFileOffTheCommittingThread) {
+    test::TempDir dir;
+    const fs::path file = dir / "save.db";
+    auto store = SqliteKeyValueStore::Open(file);
+    const std::string marker = "checkpointed-marker-4711";
+    store->SetString("marker", marker);
+    store->Commit();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (test::ReadFile(file).find(marker) == std::string::npos && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_NE(test::ReadFile(file).find(marker), std::string::npos);
+    EXPECT_EQ(store->GetString("marker", ""), marker);
+}
+
+// Another program holding the save, a -wal that is a folder, a save that cannot be read: the game
+// does not start over it, and not one byte changes.
+TEST(SqliteKeyValueStore, ASaveThatCannotBeOpenedIsLeftUntouched) {
+    test::TempDir dir;
+    const fs::path file = dir / "save.db";
+    {
+        auto store = SqliteKeyValueStore::Open(file);
+        store->SetInt("coins", 99);
+    }
+    const std::string before = test::ReadFile(file);
+    fs::create_directory(dir / "save.db-wal");
+    try {
+        SqliteKeyValueStore::Open(file);
+        FAIL() << "no exception";
+    } catch (const SqliteKeyValueStore::Unavailable& e) {
+        EXPECT_NE(std::string(e.what()).find("save.db-wal"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("left untouched"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(test::ReadFile(file), before);
+    EXPECT_TRUE(fs::is_directory(dir / "save.db-wal"));
+    EXPECT_TRUE(AsideFiles(dir.Path()).empty());
+}
+
+// A file-size limit fails every write as a full disk would, for root too.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
+
+TEST(SqliteKeyValueStore, AFullDiskAtStartKeepsTheSaveIntactAndSaysSoOnce) {
+    test::TempDir dir;
+    const fs::path file = dir / "save.db";
+    {
+        auto store = SqliteKeyValueStore::Open(file);
+        for (int i = 0; i < 200; ++i) store->SetString("key" + std::to_string(i), std::string(100, 'v'));
+        store->SetString("firstLoginDate", "2026-12-24 09:00:00");
+    }
+    const std::string before = test::ReadFile(file);
+    LogCapture log;
+    {
+        FileSizeLimit full(0);
+        auto store = SqliteKeyValueStore::Open(file);
+        EXPECT_EQ(store->GetString("firstLoginDate", ""), "2026-12-24 09:00:00");
+        for (int frame = 0; frame < 100; ++frame) {
+            store->SetInt("coins", frame);
+            store->SetString("loginDate", "now " + std::to_string(frame));
+            store->Commit();
+        }
+        EXPECT_FALSE(store->Saving());
+        EXPECT_EQ(store->GetInt("coins", 0), 99);
+    }
+    EXPECT_EQ(test::ReadFile(file), before);
+    EXPECT_TRUE(AsideFiles(dir.Path()).empty());
+    EXPECT_EQ(log.Count(Log::Level::Info, ""), 0u);
+    ASSERT_EQ(log.Lines().size(), 1u) << log.Lines().back();
+    EXPECT_TRUE(log.Contains("progress will not be kept"));
 }
 
 }  // namespace
