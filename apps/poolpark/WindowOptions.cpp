@@ -1,5 +1,6 @@
 #include "WindowOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -18,6 +19,10 @@ const char* const kWindowUsage =
     "                              PNG, then quit\n"
     "  --events FILE               analytics and ad events as JSON lines (default DIR/events.jsonl)\n"
     "  --assets DIR                the assets folder (default: the source tree's)\n"
+    "  --quality Q                 low, high or auto (default): auto starts high and turns low when\n"
+    "                              frames keep missing the frame rate\n"
+    "  --trace-drawn NAMES         print, every frame, where the objects of these names (commas\n"
+    "                              between) are drawn: \"drawn FRAME NAME X Y Z LEFT TOP RIGHT BOTTOM\"\n"
     "  --help                      this text\n"
     "keys: arrows/WASD steer, Space holds the finger in the pool, Escape goes home or closes an ad\n";
 
@@ -53,9 +58,9 @@ std::optional<WindowOptions> ParseWindowOptions(const std::vector<std::string>& 
             o.autoplay = true;
             continue;
         }
-        static const char* kWithValue[] = {"--data-dir", "--remote-config", "--seed",
-                                           "--size",     "--screenshot",    "--at",
-                                           "--events",   "--assets",        "--script"};
+        static const char* kWithValue[] = {
+            "--data-dir", "--remote-config", "--seed",   "--size",    "--screenshot", "--at",
+            "--events",   "--assets",        "--script", "--quality", "--trace-drawn"};
         bool known = false;
         for (const char* k : kWithValue) known = known || a == k;
         if (!known) return fail("unknown option " + a);
@@ -79,6 +84,19 @@ std::optional<WindowOptions> ParseWindowOptions(const std::vector<std::string>& 
                 !ParseSide(v.substr(x + 1), o.size.y))
                 return fail("--size " + v + ": expected WIDTHxHEIGHT in pixels, each " +
                             std::to_string(kMinSide) + " to " + std::to_string(kMaxSide) + ", e.g. 720x1280");
+        } else if (a == "--quality") {
+            if (v != "low" && v != "high" && v != "auto")
+                return fail("--quality " + v + ": expected low, high or auto");
+            o.quality = v;
+        } else if (a == "--trace-drawn") {
+            o.traceDrawn.clear();
+            size_t from = 0;
+            while (from <= v.size()) {
+                const size_t comma = std::min(v.find(',', from), v.size());
+                if (comma > from) o.traceDrawn.push_back(v.substr(from, comma - from));
+                from = comma + 1;
+            }
+            if (o.traceDrawn.empty()) return fail("--trace-drawn needs object names");
         } else if (a == "--script") {
             if (v.empty()) return fail("--script needs a file name");
             o.script = v;

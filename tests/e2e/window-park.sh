@@ -56,10 +56,13 @@ if sum(map(dirt, near_band)) < 0.01 * len(near_band):
     problems.append(f"hardly any dirt in front of the robot ({sum(map(dirt, near_band))} pixels)")
 if sum(map(dirt, region(rows, 0, 0, 720, 600, 2))) > 0.002 * len(near_band):
     problems.append("dirt far from the robot, where the first band cannot be")
+# The pool camera frames the robot and the dirt low on the screen, above the banner; the arm,
+# white, shows pale through the water.
 checks = [("the robot base", lambda p: 60 <= hsv(p)[0] <= 95 and hsv(p)[1] > 0.3 and hsv(p)[2] > 0.5,
-           (300, 1090, 420, 1190), 300),
-          ("the arm", lambda p: hsv(p)[1] < 0.12 and 0.3 < hsv(p)[2] < 0.65, (340, 990, 380, 1100), 100),
-          ("the magnet head", lambda p: turquoise(p) and hsv(p)[2] < 0.72, (330, 945, 390, 1000), 400)]
+           (315, 1070, 395, 1130), 1000),
+          ("the arm", lambda p: 180 <= hsv(p)[0] <= 195 and hsv(p)[1] < 0.36 and hsv(p)[2] > 0.85,
+           (335, 1000, 370, 1070), 300),
+          ("the magnet head", lambda p: turquoise(p) and hsv(p)[2] < 0.72, (325, 945, 380, 1000), 700)]
 for name, test, box, least in checks:
     n = sum(map(test, region(rows, *box)))
     if n < least:
