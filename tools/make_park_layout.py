@@ -37,7 +37,7 @@ LEVEL_MANAGER = (0.0, -60.0, 0.0)  # the cleaning levels are built under the par
 # screen's height, a little above the middle so that the station panels (lower part of the
 # screen) leave it in sight. CameraFraming (on the main camera) sets the lens around that.
 META_CAM_PITCH = 48.0
-META_CAM_DISTANCE = 26.0
+META_CAM_DISTANCE = 28.0
 PARK_FOV = 35.0
 POOL_CAM = (0.0, -37.0, -14.0)
 POOL_CAM_PITCH = 70.0
@@ -384,7 +384,7 @@ def cameras():
     def above(name, point, distance):
         return obj(name, add(point, cam_offset(distance)), rot=(META_CAM_PITCH, 0, 0))
     start = add(CHARACTER_START, META_CAM_OFFSET)
-    framing = {"type": "CameraFraming", "parkFieldOfView": PARK_FOV, "hudTop": 0.1, "bannerBottom": 0.06,
+    framing = {"type": "CameraFraming", "parkFieldOfView": PARK_FOV, "overviewFieldOfView": 62.0, "zoomSeconds": 0.9, "hudTop": 0.1, "bannerBottom": 0.06,
                "followHeight": 0.6, "followLift": 1.0, "lookAhead": 0.2, "maxLead": 1.5, "leadRate": 3.0,
                "shiftRate": 10.0, "parkMin": [PARK_X[0], PARK_Z[0]], "parkMax": [PARK_X[1], PARK_Z[1]],
                "edgeAllowance": 0.5, "poolMargin": 1.2, "poolMinSize": 9.0, "poolEaseRate": 1.5}

@@ -9,7 +9,7 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BIN_DIR="${POOLPARK_BIN_DIR:-$ROOT/build/release/apps}"
 OUT="${1:-$ROOT/docs/screens.png}"
 for tool in xvfb-run montage; do
-  command -v "$tool" >/dev/null || { echo "screens: $tool is missing (scripts/setup.sh --docs installs it)" >&2; exit 1; }
+  command -v "$tool" >/dev/null || { echo "screens: $tool is missing (Debian: xvfb, imagemagick)" >&2; exit 1; }
 done
 [ -x "$BIN_DIR/poolpark" ] && [ -x "$BIN_DIR/poolpark-sim" ] \
   || { echo "screens: no poolpark build in $BIN_DIR (cmake --preset release && cmake --build --preset release)" >&2; exit 1; }

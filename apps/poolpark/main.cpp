@@ -52,7 +52,8 @@ constexpr int kDefaultFrameRate = 60;
 constexpr int kPausedWaitMilliseconds = 100;
 // Automatic quality: frames are timed over this many, and a mean this much over the frame
 // rate's interval turns the quality low.
-constexpr int kQualityWindowFrames = 90;
+constexpr int kQualityWindowFrames = 45;
+constexpr int kQualityWarmUpFrames = 15;
 constexpr double kSlowFrameFactor = 1.2;
 
 // Turns the renderer to low quality, once, when the frames keep running late.
@@ -65,7 +66,7 @@ class QualityWatch {
     void Frame(double realSeconds, int fps) {
         if (!auto_ || renderer_.LowQuality()) return;
         // The first frames load and warm up the driver: not a measure.
-        if (++seen_ <= kQualityWindowFrames / 3) return;
+        if (++seen_ <= kQualityWarmUpFrames) return;
         sum_ += realSeconds;
         if (++frames_ < kQualityWindowFrames) return;
         const double mean = sum_ / frames_;
@@ -384,6 +385,10 @@ int Run(const WindowOptions& options) {
     world.Quit();
     Log::Info("poolpark quits after " + std::to_string(Time::realtimeSinceStartup) + " s of play, " +
               std::to_string(Time::frameCount) + " frames");
+    const GlRenderer::Stats& stats = renderer.LastFrameStats();
+    Log::Info("renderer's last frame: " + std::to_string(stats.drawCalls) + " draw calls, " +
+              std::to_string(stats.instances) + " instances, " + std::to_string(stats.cpuMilliseconds) +
+              " ms of CPU before the GPU" + (renderer.LowQuality() ? ", low quality" : ", high quality"));
     return status;
 }
 

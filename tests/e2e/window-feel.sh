@@ -36,24 +36,25 @@ EOF_PY
 # the script's (1/60 s each), so frame n is at n / 60 s.
 P="$WORK/park"
 "$SIM" --data-dir "$P" --set tutorial=1 --set poolID_0_isClean=1 --seconds 0.5 >/dev/null 2>&1 || fail "sim set-up failed"
-printf 'wait 0.5\nbutton PlayButton\nwait 0.5\nstick 0 1\nwait 1.5\nstick 1 0\nwait 1\nstick 0 0\nwait 0.3\n' \
+printf 'wait 0.5\nbutton PlayButton\nwait 1.5\nstick 0 1\nwait 1.5\nstick 1 0\nwait 1\nstick 0 0\nwait 0.3\n' \
   > "$WORK/walk.txt"
 run_ok "$BIN" --data-dir "$P" --script "$WORK/walk.txt" --trace-drawn Character --screenshot "$WORK/walk.png" \
   --at 0 > "$WORK/walk.trace" || fail "the walk failed: $(tail -n 5 "$WORK/err")"
 grep -q "script done" "$P/poolpark.log" || fail "the walk's script did not run to its end"
-check_trace "$WORK/walk.trace" Character 40 215 '
-# Standing (frames 40 to 60): its height, from the drawn rectangle of its meshes.
-for n in range(40, 61):
+check_trace "$WORK/walk.trace" Character 95 270 '
+# Standing (frames 95 to 118, once the start screen overview has zoomed in to the play view):
+# its height, from the drawn rectangle of its meshes.
+for n in range(95, 119):
     share = frames[n][6] - frames[n][4]
     if not 0.07 <= share <= 0.11:
         problems.append(f"frame {n}: the character is {share:.1%} of the screen height, not 7 to 11 %")
         break
-# Walking (frames 66 to 205, after a few frames of getting going): it moves on every frame and
+# Walking (frames 126 to 265, after a few frames of getting going): it moves on every frame and
 # its middle stays in the middle part of the screen.
-still = [n for n in range(66, 206) if step(n) < 1e-4]
+still = [n for n in range(126, 266) if step(n) < 1e-4]
 if still:
     problems.append(f"frames without movement while walking: {still[:10]}")
-for n in range(66, 206):
+for n in range(126, 266):
     x = (frames[n][3] + frames[n][5]) / 2
     y = (frames[n][4] + frames[n][6]) / 2
     if not (0.25 <= x <= 0.75 and 0.3 <= y <= 0.7):

@@ -182,7 +182,7 @@ grep -q "autoplay" "$WORK/auto/poolpark.log" || fail "autoplay is not in the log
 
 # 4b. The game playing itself in the window for 60 s, on a save the autopilot took to every
 # pool clean (cheaper pools 2 and 3 keep the simulator's part short): the park, not an ad or a
-# cleaning run, with the character, customers walking and swimming, and clean water.
+# cleaning run, with the character and customers walking and swimming; then clean water ahead.
 P="$WORK/played"
 echo '{"I_ECO_POOL_PRICE_THREE": 250, "I_ECO_POOL_PRICE_FOUR": 450}' > "$WORK/cheap.json"
 "$SIM" --data-dir "$P" --autoplay --until all-clean --seconds 3600 --remote-config "$WORK/cheap.json" \
@@ -204,8 +204,16 @@ if shirts > 50000:
     problems.append("a full-screen card covers the park")
 if hue_share(5, 18) < 25:
     problems.append("the character is not in sight")
-if sum(turquoise(p) for p in park) < 5000:
-    problems.append("no clean pool water in sight")
+'
+# The camera stays close to the character, so the pools show when it walks up to them: on the
+# same save, a walk up the park ends before clean water.
+rm -rf "$WORK/up" && cp -r "$P" "$WORK/up"
+printf 'wait 0.5\nbutton PlayButton\nwait 1\nstick 0.3 1\nwait 1.3\nstick 0 0\nwait 1\n' > "$WORK/up.txt"
+shot "$WORK/up" "$WORK/up.png" 0 --script "$WORK/up.txt" --remote-config "$WORK/cheap.json"
+check_png "$WORK/up.png" 720 1280 '
+water = region(rows, 0, 0, 720, 1280, 2)
+if sum(turquoise(p) for p in water) < 0.15 * len(water):
+    problems.append(f"no clean pool water in sight ({sum(turquoise(p) for p in water)} of {len(water)} pixels)")
 '
 
 # 5. A script command that cannot be carried out: exit 4, one line naming the script's line.

@@ -4,10 +4,12 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
+#include "engine/tween/Ease.h"
 #include "engine/ui/Canvas.h"
 #include "game/camera/CameraController.h"
 #include "game/camera/CameraFollower.h"
 #include "game/poolclean/LevelInfo.h"
+#include "game/ui/UIController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +25,7 @@ constexpr float kMaxFieldOfView = 95.0f;
 // How long the lens eases over to a new rig's goal before it is pinned to it.
 constexpr float kTransitionSeconds = 1.2f;
 
-float Ease(float rate, float dt) {
+float EaseShare(float rate, float dt) {
     return std::clamp(1.0f - std::exp(-rate * dt), 0.0f, 1.0f);
 }
 
@@ -39,6 +41,8 @@ bool Tangents(const CameraFraming::View& view, glm::vec3 world, glm::vec2& out) 
 
 void CameraFraming::RegisterFields(FieldList& f) {
     f.Add("parkFieldOfView", &CameraFraming::parkFieldOfView, "deg")
+        .Add("overviewFieldOfView", &CameraFraming::overviewFieldOfView, "deg")
+        .Add("zoomSeconds", &CameraFraming::zoomSeconds, "s")
         .Add("hudTop", &CameraFraming::hudTop)
         .Add("bannerBottom", &CameraFraming::bannerBottom)
         .Add("followHeight", &CameraFraming::followHeight)
@@ -89,6 +93,19 @@ CameraFraming::Lens CameraFraming::Fit(const View& view, const std::vector<glm::
     return lens;
 }
 
+void CameraFraming::Zoom::Aim(float current, float goal, float duration) {
+    if (goal == to && seconds > 0.0f) return;
+    from = current;
+    to = goal;
+    elapsed = 0.0f;
+    seconds = std::max(duration, 1e-3f);
+}
+
+float CameraFraming::Zoom::Step(float dt) {
+    elapsed = std::min(elapsed + dt, seconds);
+    return from + (to - from) * Evaluate(Ease::InOutQuad, seconds > 0.0f ? elapsed / seconds : 1.0f);
+}
+
 const Transform* CameraFraming::Followed() const {
     const CameraFollower* follower = CameraFollower::instance;
     if (!follower || !follower->target || !parent_ || parent_ != &follower->GetTransform()) return nullptr;
@@ -122,7 +139,14 @@ void CameraFraming::OnLateUpdate() {
 }
 
 void CameraFraming::FramePark(Camera& camera, const View& view, float dt, bool cut) {
-    camera.fieldOfView = parkFieldOfView;
+    const UIController* ui = UIController::Instance;
+    const float wanted = ui && ui->isFirstTouch ? overviewFieldOfView : parkFieldOfView;
+    if (cut) {
+        zoom_ = Zoom{wanted, wanted, 0.0f, 1e-3f};
+    } else {
+        zoom_.Aim(camera.fieldOfView, wanted, zoomSeconds);
+    }
+    camera.fieldOfView = zoom_.Step(dt);
     const float bottomNdc = -1.0f + 2.0f * bannerBottom;
     const float topNdc = 1.0f - 2.0f * hudTop;
     const float focusY = bottomNdc + (topNdc - bottomNdc) * followHeight;
@@ -137,7 +161,7 @@ void CameraFraming::FramePark(Camera& camera, const View& view, float dt, bool c
             velocity.y = 0.0f;
             glm::vec3 want = velocity * lookAhead;
             if (glm::length(want) > maxLead) want *= maxLead / glm::length(want);
-            lead_ += (want - lead_) * Ease(leadRate, dt);
+            lead_ += (want - lead_) * EaseShare(leadRate, dt);
         }
         lastTarget_ = followed;
         lastFollowed_ = at;
@@ -183,7 +207,8 @@ void CameraFraming::FramePark(Camera& camera, const View& view, float dt, bool c
     // back, the ease giving way to the pin over kTransitionSeconds so that nothing jumps.
     sinceParent_ += dt;
     const float settled = std::clamp(sinceParent_ / kTransitionSeconds, 0.0f, 1.0f);
-    const float k = cut ? 1.0f : Ease(shiftRate, dt) + (1.0f - Ease(shiftRate, dt)) * settled * settled;
+    const float k =
+        cut ? 1.0f : EaseShare(shiftRate, dt) + (1.0f - EaseShare(shiftRate, dt)) * settled * settled;
     camera.lensShift += (goal - camera.lensShift) * k;
 }
 
@@ -232,7 +257,7 @@ void CameraFraming::FramePool(Camera& camera, const View& view, float dt, bool c
         camera.lensShift = goal.shift;
         return;
     }
-    const float k = Ease(poolEaseRate, dt);
+    const float k = EaseShare(poolEaseRate, dt);
     camera.fieldOfView += (goal.fieldOfView - camera.fieldOfView) * k;
     camera.lensShift += (goal.shift - camera.lensShift) * k;
 }

@@ -22,8 +22,11 @@ class Transform;
 // is eased, and a change of rig is a cut.
 class CameraFraming : public Behaviour {
   public:
-    // Vertical field of view in the park, degrees.
+    // Vertical field of view in the park, degrees; wider while the start screen waits for the
+    // first touch (an overview of the park), narrowing over `zoomSeconds` once play starts.
     float parkFieldOfView = 35.0f;
+    float overviewFieldOfView = 60.0f;
+    float zoomSeconds = 0.9f;
     // Shares of the screen's height the HUD covers at the top and the banner at the bottom.
     float hudTop = 0.1f;
     float bannerBottom = 0.06f;
@@ -71,6 +74,18 @@ class CameraFraming : public Behaviour {
     static Lens Fit(const View& view, const std::vector<glm::vec3>& points, float bottom, float top,
                     float side = 0.03f, bool low = false);
 
+    // A change of the field of view that starts and ends at rest (in-out easing).
+    struct Zoom {
+        float from = 0.0f;
+        float to = 0.0f;
+        float elapsed = 0.0f;
+        float seconds = 0.0f;
+        // Aims at `goal` from `current`; a new goal restarts the move from where it is.
+        void Aim(float current, float goal, float duration);
+        // Advances by dt and gives the field of view now.
+        float Step(float dt);
+    };
+
   private:
     enum class Rig { None, Park, Pool };
     void FramePark(Camera& camera, const View& view, float dt, bool cut);
@@ -86,6 +101,7 @@ class CameraFraming : public Behaviour {
     std::vector<glm::vec3> points_;
     float sinceItems_ = 0.0f;
     float sinceParent_ = 0.0f;
+    Zoom zoom_;
 };
 
 }  // namespace pp

@@ -107,6 +107,34 @@ TEST(CameraFramingShift, ShowsThePointWhereAsked) {
     }
 }
 
+TEST(CameraFramingZoom, StartsAndEndsAtRestAndRestartsFromWhereItIs) {
+    CameraFraming::Zoom zoom;
+    zoom.Aim(60.0f, 35.0f, 1.0f);
+    std::vector<float> fov{60.0f};
+    for (int i = 0; i < 60; ++i) fov.push_back(zoom.Step(1.0f / 60.0f));
+    EXPECT_FLOAT_EQ(fov.back(), 35.0f);
+    // Monotonic, slow at both ends and fastest in the middle: no abrupt start or stop.
+    std::vector<float> speed;
+    for (size_t i = 1; i < fov.size(); ++i) {
+        EXPECT_LE(fov[i], fov[i - 1]);
+        speed.push_back(fov[i - 1] - fov[i]);
+    }
+    EXPECT_LT(speed.front(), 0.1f * speed[30]);
+    EXPECT_LT(speed.back(), 0.1f * speed[30]);
+    const auto fastest = std::max_element(speed.begin(), speed.end()) - speed.begin();
+    EXPECT_GE(fastest, 25);
+    EXPECT_LE(fastest, 35);
+    // Held: it stays; the same goal again does not restart it.
+    zoom.Aim(35.0f, 35.0f, 1.0f);
+    EXPECT_FLOAT_EQ(zoom.Step(0.5f), 35.0f);
+    // A new goal half-way through a move starts from the field of view reached, not from the old start.
+    zoom.Aim(35.0f, 60.0f, 1.0f);
+    const float mid = zoom.Step(0.5f);
+    EXPECT_NEAR(mid, 47.5f, 1e-3f);
+    zoom.Aim(mid, 35.0f, 1.0f);
+    EXPECT_NEAR(zoom.Step(1.0f / 60.0f), mid, 0.05f);
+}
+
 // The park's rigs as the layout builds them, in a small park.
 constexpr const char* kPark = R"({"objects": [
   {"name": "Character", "position": [0, 0, 0], "components": [{"type": "FramingWalker"}]},
