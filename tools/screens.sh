@@ -33,7 +33,8 @@ sim --data-dir "$WORK/park" --set tutorial=1 --set poolID_0_isClean=1 --set coin
 copy() { rm -rf "$WORK/$2" && cp -r "$WORK/$1" "$WORK/$2"; }
 
 shot first "$WORK/first" 5
-copy park p1 && shot park "$WORK/p1" 0 --script "$(script park 'wait 0.5\nbutton PlayButton\nwait 1.5\n')"
+# The start screen: the park seen from farther out until the first touch.
+copy park p1 && shot park "$WORK/p1" 3
 sim --data-dir "$WORK/bags" --set tutorial=1 --set poolID_0_isClean=1 --set poolID0_trashsSavedInHolder=8 --seconds 1
 shot carrying "$WORK/bags" 0 --script "$(script carry 'wait 0.5\ngoto PickupArea0\nwait 2.5\nstick 0.4 -1\nwait 0.6\nstick 0 0\nwait 0.3\n')"
 sim --data-dir "$WORK/dirty" --set tutorial=1 --set coins=300 --seconds 0.5
@@ -44,7 +45,8 @@ echo '{"I_ECO_POOL_PRICE_THREE": 250, "I_ECO_POOL_PRICE_FOUR": 450}' > "$WORK/ch
 sim --data-dir "$WORK/late" --autoplay --until all-clean --seconds 3600 --remote-config "$WORK/cheap.json"
 copy late late2
 shot late "$WORK/late" 20 --autoplay --remote-config "$WORK/cheap.json"
-shot landscape "$WORK/late2" 0 --size 1280x720 --script "$(script land 'wait 0.5\nbutton PlayButton\nwait 0.5\nstick 1 0.3\nwait 1.2\nstick 0 0\nwait 0.5\n')"
+shot landscape "$WORK/late2" 0 --size 1280x720 --remote-config "$WORK/cheap.json" \
+  --script "$(script land 'wait 0.5\nbutton PlayButton\nwait 1\nstick 0.3 1\nwait 1.3\nstick 0 0\nwait 1\n')"
 
 # Portraits at 270 x 480, the landscape at 480 x 270 in a cell of the same height.
 cd "$WORK"

@@ -97,6 +97,8 @@ void PrintTraced(const RenderList& list) {
                       t.position.z, t.screenMin.x, t.screenMin.y, t.screenMax.x, t.screenMax.y);
         std::cout << line;
     }
+    // Whole lines even if the program is cut short (a sanitizer's exit skips the buffers).
+    std::cout.flush();
 }
 
 // The assets' own font if they bring one (a bold face first), else the system's League Spartan.
