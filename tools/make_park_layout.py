@@ -9,6 +9,7 @@ pools stand in a row at the top, each with its pump machine, pickup area and
 (pools 1-3) locked station in front of it. Run it again after changing a value.
 """
 import json
+import math
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
@@ -31,12 +32,15 @@ DESK_PILE = (11.75, 0.0, 8.25)
 PLAYER_UPGRADES = (-5.0, 0.0, -2.0)
 ROBOT_UPGRADES = (5.0, 0.0, -2.0)
 LEVEL_MANAGER = (0.0, -60.0, 0.0)  # the cleaning levels are built under the park
-# About 25 m wide, the character in the middle: above the station panels, which fill the
-# lower part of the screen.
-META_CAM_OFFSET = (0.0, 40.0, -28.0)
-META_CAM_PITCH = 55.0
-POOL_CAM = (0.0, -37.0, -7.0)
-POOL_CAM_PITCH = 78.0
+# --- cameras ---
+# The park is seen close, as on a phone held upright: the character about a tenth of the
+# screen's height, a little above the middle so that the station panels (lower part of the
+# screen) leave it in sight. CameraFraming (on the main camera) sets the lens around that.
+META_CAM_PITCH = 48.0
+META_CAM_DISTANCE = 28.0
+PARK_FOV = 35.0
+POOL_CAM = (0.0, -37.0, -14.0)
+POOL_CAM_PITCH = 70.0
 
 # --- per pool ---
 ITEM_VALUE = [3, 5, 8, 12]  # dirt value of one item
@@ -366,22 +370,41 @@ def stations():
     ]
 
 
+def cam_offset(distance, pitch=None):
+    """Where a camera pitched `pitch` degrees down stands to see a point `distance` metres ahead."""
+    p = math.radians(META_CAM_PITCH if pitch is None else pitch)
+    return (0.0, distance * math.sin(p), -distance * math.cos(p))
+
+
+META_CAM_OFFSET = cam_offset(META_CAM_DISTANCE)
+
+
 def cameras():
+    # A tour's anchor looks at its point from farther away when there is more to see.
+    def above(name, point, distance):
+        return obj(name, add(point, cam_offset(distance)), rot=(META_CAM_PITCH, 0, 0))
     start = add(CHARACTER_START, META_CAM_OFFSET)
+    framing = {"type": "CameraFraming", "parkFieldOfView": PARK_FOV, "overviewFieldOfView": 62.0, "zoomSeconds": 0.9, "hudTop": 0.1, "bannerBottom": 0.06,
+               "followHeight": 0.6, "followLift": 1.0, "lookAhead": 0.2, "maxLead": 1.5, "leadRate": 3.0,
+               "shiftRate": 10.0, "parkMin": [PARK_X[0], PARK_Z[0]], "parkMax": [PARK_X[1], PARK_Z[1]],
+               "edgeAllowance": 0.5, "poolMargin": 1.2, "poolMinSize": 9.0, "poolEaseRate": 1.5}
+    pool0 = (POOL_X[0], 0, POOL_Z)
     return [
         obj("Sun", None, [{"type": "Light", "intensity": 1.0, "ambient": 0.5}], rot=(55, -35, 0)),
-        obj("Main Camera", start, [{"type": "Camera", "fieldOfView": 50, "nearClip": 0.3, "farClip": 200}],
-            tag="MainCamera", rot=(META_CAM_PITCH, 0, 0)),
-        obj("MetaCamRig", start, [{"type": "CameraFollower", "target": "/Character", "smoothFloat": 3.0,
+        obj("Main Camera", start, [{"type": "Camera", "fieldOfView": PARK_FOV, "nearClip": 0.3, "farClip": 200},
+                                   framing], tag="MainCamera", rot=(META_CAM_PITCH, 0, 0)),
+        # A tight follow: a quarter of the way in about 0.06 s; the framing adds the lead.
+        obj("MetaCamRig", start, [{"type": "CameraFollower", "target": "/Character", "smoothFloat": 5.0,
                                    "xOffset": META_CAM_OFFSET[0], "yOffset": META_CAM_OFFSET[1],
                                    "zOffset": META_CAM_OFFSET[2]}], rot=(META_CAM_PITCH, 0, 0)),
-        obj("PoolCamRig", POOL_CAM, [{"type": "CameraController", "YoffsetWithMagnet": 22.45}],
-            rot=(POOL_CAM_PITCH, 0, 0)),
+        # Moved in the fixed steps with the arm it follows, so both are drawn between steps alike.
+        obj("PoolCamRig", POOL_CAM, [{"type": "CameraController", "YoffsetWithMagnet": 22.45,
+                                      "Type": "FixedUpdate"}], rot=(POOL_CAM_PITCH, 0, 0)),
         obj("TutorialCam", None, children=[
-            obj("AboveQueue", add(QUEUE, (0, 20, -14)), rot=(META_CAM_PITCH, 0, 0)),
-            obj("AbovePoolOne", (POOL_X[1], 22, POOL_Z - 26), rot=(META_CAM_PITCH, 0, 0)),
-            obj("AboveTutorialPool", (POOL_X[0], 22, POOL_Z - 26), rot=(META_CAM_PITCH, 0, 0)),
-            obj("AboveTrashHolder", (POOL_X[0] + 2, 20, POOL_Z - 27), rot=(META_CAM_PITCH, 0, 0)),
+            above("AboveQueue", add(QUEUE, (1.5, 0, -1)), 36),
+            above("AbovePoolOne", (POOL_X[1], 0, POOL_Z - 5), 44),
+            above("AboveTutorialPool", add(pool0, (0, 0, -4)), 44),
+            above("AboveTrashHolder", (POOL_X[0] + 2.75, 0, POOL_Z - POOL_D / 2 - 3.0), 32),
             obj("Anchor", add(CHARACTER_START, META_CAM_OFFSET), rot=(META_CAM_PITCH, 0, 0)),
         ]),
     ]

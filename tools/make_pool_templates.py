@@ -240,7 +240,11 @@ def robot_template(level):
         joint_objs.append({
             "name": f"Joint{i}", "position": r3(p),
             "children": [{"name": "Segment", "position": r3([0, 0, ln / 2]), "scale": r3([0.24, 0.24, ln]),
-                          "components": [{"type": "MeshRenderer", "shape": "roundedBox", "colour": "#f5f6fa"}]}],
+                          # Seen from the pool camera, nearly straight down, the arm's arch does
+                          # not show, so its shadow read as a second, folded arm: the segments
+                          # cast none; the base and the magnet head still do.
+                          "components": [{"type": "MeshRenderer", "shape": "roundedBox", "colour": "#f5f6fa",
+                                          "castShadows": False}]}],
         })
     legs = []
     for i, (lx, lz) in enumerate(((-0.55, 0.45), (0.55, 0.45), (0.55, -0.45), (-0.55, -0.45))):

@@ -4,6 +4,7 @@
 #include "common/OptionArgs.h"
 #include "common/OptionText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -22,6 +23,10 @@ const char* const kWindowUsage =
     "                              the script) as a PNG, then quit\n"
     "  --events FILE               analytics and ad events as JSON lines (default DIR/events.jsonl)\n"
     "  --assets DIR                the assets folder (default: the source tree's)\n"
+    "  --quality Q                 low, high or auto (default): auto starts high and turns low when\n"
+    "                              frames keep missing the frame rate\n"
+    "  --trace-drawn NAMES         print, every frame, where the objects of these names (commas\n"
+    "                              between) are drawn: \"drawn FRAME NAME X Y Z LEFT TOP RIGHT BOTTOM\"\n"
     "  --help                      this text\n"
     "  --version                   the version, one line\n"
     "keys: arrows/WASD steer, Space holds the finger in the pool, Escape closes an ad or the settings, else "
@@ -44,9 +49,9 @@ bool ParseSide(const std::string& text, int& out) {
 
 std::optional<WindowOptions> ParseWindowOptions(const std::vector<std::string>& commandLine,
                                                 std::string& error) {
-    static constexpr std::string_view kWithValue[] = {"--data-dir", "--remote-config", "--seed",
-                                                      "--size",     "--screenshot",    "--at",
-                                                      "--events",   "--assets",        "--script"};
+    static constexpr std::string_view kWithValue[] = {
+        "--data-dir", "--remote-config", "--seed",   "--size",    "--screenshot", "--at",
+        "--events",   "--assets",        "--script", "--quality", "--trace-drawn"};
     const std::vector<std::string> args = SplitOptionValues(commandLine, kWithValue);
     WindowOptions o;
     o.assetsDir = AssetLocator::DefaultAssetsDir();
@@ -92,6 +97,19 @@ std::optional<WindowOptions> ParseWindowOptions(const std::vector<std::string>& 
                 !ParseSide(v.substr(x + 1), o.size.y))
                 return fail("--size " + v + ": expected WIDTHxHEIGHT in pixels, each " +
                             std::to_string(kMinSide) + " to " + std::to_string(kMaxSide) + ", e.g. 720x1280");
+        } else if (a == "--quality") {
+            if (v != "low" && v != "high" && v != "auto")
+                return fail("--quality " + v + ": expected low, high or auto");
+            o.quality = v;
+        } else if (a == "--trace-drawn") {
+            o.traceDrawn.clear();
+            size_t from = 0;
+            while (from <= v.size()) {
+                const size_t comma = std::min(v.find(',', from), v.size());
+                if (comma > from) o.traceDrawn.push_back(v.substr(from, comma - from));
+                from = comma + 1;
+            }
+            if (o.traceDrawn.empty()) return fail("--trace-drawn needs object names");
         } else if (a == "--script") {
             if (v.empty()) return fail("--script needs a file name");
             o.script = v;

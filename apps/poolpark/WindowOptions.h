@@ -21,6 +21,11 @@ struct WindowOptions {
     std::filesystem::path script;      // empty: none; the simulator's script commands
     std::filesystem::path screenshot;  // empty: none
     double screenshotAt = 0.0;         // seconds of play
+    // "high": 4x MSAA and a 2048 shadow map; "low": neither MSAA nor more than a 1024 shadow
+    // map; "auto": high, turned low for good when frames keep running late.
+    std::string quality = "auto";
+    // Objects whose drawn position and screen rectangle are printed every frame.
+    std::vector<std::string> traceDrawn;
     bool help = false;
     bool version = false;
 };

@@ -6,7 +6,9 @@
 #include "common/Version.h"
 #include "engine/input/PilotedInput.h"
 #include "engine/input/SdlInput.h"
+#include "engine/render/RenderList.h"
 #include "engine/render/gl/GlRenderer.h"
+#include "engine/scene/FixedStepPoses.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/Clock.h"
 #include "engine/services/LocalAdService.h"
@@ -31,6 +33,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -51,6 +54,56 @@ constexpr double kMaxFrameSeconds = 0.1;
 constexpr int kDefaultFrameRate = 60;
 // Woken this often while paused, to notice the window coming back.
 constexpr int kPausedWaitMilliseconds = 100;
+// Automatic quality: frames are timed over this many, and a mean this much over the frame
+// rate's interval turns the quality low.
+constexpr int kQualityWindowFrames = 45;
+constexpr int kQualityWarmUpFrames = 15;
+constexpr double kSlowFrameFactor = 1.2;
+
+// Turns the renderer to low quality, once, when the frames keep running late.
+class QualityWatch {
+  public:
+    QualityWatch(GlRenderer& renderer, const std::string& quality)
+        : renderer_(renderer), auto_(quality == "auto") {
+        if (quality == "low") renderer_.SetLowQuality(true);
+    }
+    void Frame(double realSeconds, int fps) {
+        if (!auto_ || renderer_.LowQuality()) return;
+        // The first frames load and warm up the driver: not a measure.
+        if (++seen_ <= kQualityWarmUpFrames) return;
+        sum_ += realSeconds;
+        if (++frames_ < kQualityWindowFrames) return;
+        const double mean = sum_ / frames_;
+        frames_ = 0;
+        sum_ = 0.0;
+        if (mean > kSlowFrameFactor / fps) {
+            renderer_.SetLowQuality(true);
+            Log::Info("quality: low (frames took " + std::to_string(static_cast<int>(mean * 1000.0 + 0.5)) +
+                      " ms on average, for " + std::to_string(fps) + " a second)");
+        }
+    }
+
+  private:
+    GlRenderer& renderer_;
+    bool auto_;
+    int seen_ = 0;
+    int frames_ = 0;
+    double sum_ = 0.0;
+};
+
+// One line a frame for each traced object: where the renderer drew it.
+void PrintTraced(const RenderList& list) {
+    for (const RenderList::Traced& t : list.GetTraced()) {
+        if (!t.found) continue;
+        char line[256];
+        std::snprintf(line, sizeof line, "drawn %lld %s %.4f %.4f %.4f %.4f %.4f %.4f %.4f\n",
+                      static_cast<long long>(Time::frameCount), t.name.c_str(), t.position.x, t.position.y,
+                      t.position.z, t.screenMin.x, t.screenMin.y, t.screenMax.x, t.screenMax.y);
+        std::cout << line;
+    }
+    // Whole lines even if the program is cut short (a sanitizer's exit skips the buffers).
+    std::cout.flush();
+}
 
 // The assets' own font if they bring one (a bold face first), else the system's League Spartan.
 std::filesystem::path FindFont(const std::filesystem::path& assetsDir) {
@@ -254,6 +307,10 @@ int Run(const WindowOptions& options) {
     GameWindow window(options.size);
     window.SetIcon(options.assetsDir / "icons" / "poolpark-128.png");
     GlRenderer renderer(FindFont(options.assetsDir));
+    QualityWatch quality(renderer, options.quality);
+    renderer.SetTraced(options.traceDrawn);
+    // Bodies, the arm and the pool camera are drawn between their fixed steps.
+    FixedStepPoses::SetRecording(true);
     auto ownedInput = std::make_unique<SdlInput>(window.Get(), &ads);
     SdlInput& input = *ownedInput;
     // Autoplay or a script: their hands on the game; the window still closes, pauses and takes
@@ -293,6 +350,7 @@ int Run(const WindowOptions& options) {
         if (!session.SaveProblem().empty()) DrawSaveNotice(renderer, input.WindowSize());
         const glm::ivec2 drawable = window.DrawableSize();
         renderer.Render(world.GetScene(), drawable);
+        if (!options.traceDrawn.empty()) PrintTraced(renderer.LastList());
         // Read before the swap: afterwards the back buffer's contents are undefined.
         if (screenshot && !shotTaken && !scriptRunning &&
             Time::realtimeSinceStartup + 1e-9 >= options.screenshotAt) {
@@ -315,11 +373,13 @@ int Run(const WindowOptions& options) {
             continue;
         }
         const auto frameStart = SteadyClock::now();
+        const double realDt = std::chrono::duration<double>(frameStart - last).count();
         // A script plays in the simulator's frames, so that it does here what it does there.
         const double dt = scriptRunning ? kScriptFrameSeconds
                                         : std::clamp(std::chrono::duration<double>(frameStart - last).count(),
                                                      0.0, kMaxFrameSeconds);
         last = frameStart;
+        quality.Frame(realDt, Time::targetFrameRate > 0 ? Time::targetFrameRate : kDefaultFrameRate);
         if (piloted && piloted->Piloting()) {
             CloseFinishedInterstitial(ads, input.WindowSize());
             piloted->Pilot().SetScreenSize(input.WindowSize());
@@ -361,6 +421,10 @@ int Run(const WindowOptions& options) {
     world.Quit();
     Log::Info("poolpark quits after " + std::to_string(Time::realtimeSinceStartup) + " s of play, " +
               std::to_string(Time::frameCount) + " frames");
+    const GlRenderer::Stats& stats = renderer.LastFrameStats();
+    Log::Info("renderer's last frame: " + std::to_string(stats.drawCalls) + " draw calls, " +
+              std::to_string(stats.instances) + " instances, " + std::to_string(stats.cpuMilliseconds) +
+              " ms of CPU before the GPU" + (renderer.LowQuality() ? ", low quality" : ", high quality"));
     return status;
 }
 

@@ -54,12 +54,16 @@ if share < 0.6:
 near_band = region(rows, 0, 700, 720, 1180, 2)
 if sum(map(dirt, near_band)) < 0.01 * len(near_band):
     problems.append(f"hardly any dirt in front of the robot ({sum(map(dirt, near_band))} pixels)")
-if sum(map(dirt, region(rows, 0, 0, 720, 600, 2))) > 0.002 * len(near_band):
+# Inside the side walls, whose lawn-lit edges pass for dirt.
+if sum(map(dirt, region(rows, 60, 0, 660, 600, 2))) > 0.002 * len(near_band):
     problems.append("dirt far from the robot, where the first band cannot be")
+# The pool camera frames the robot and the dirt low on the screen, above the banner; the arm,
+# white, shows pale through the water.
 checks = [("the robot base", lambda p: 60 <= hsv(p)[0] <= 95 and hsv(p)[1] > 0.3 and hsv(p)[2] > 0.5,
-           (300, 1090, 420, 1190), 300),
-          ("the arm", lambda p: hsv(p)[1] < 0.12 and 0.3 < hsv(p)[2] < 0.65, (340, 990, 380, 1100), 100),
-          ("the magnet head", lambda p: turquoise(p) and hsv(p)[2] < 0.72, (330, 945, 390, 1000), 400)]
+           (315, 1070, 395, 1130), 1000),
+          ("the arm", lambda p: 180 <= hsv(p)[0] <= 195 and hsv(p)[1] < 0.36 and hsv(p)[2] > 0.85,
+           (335, 1000, 370, 1070), 300),
+          ("the magnet head", lambda p: turquoise(p) and hsv(p)[2] < 0.72, (325, 945, 380, 1000), 700)]
 for name, test, box, least in checks:
     n = sum(map(test, region(rows, *box)))
     if n < least:
@@ -179,7 +183,7 @@ grep -q "autoplay" "$WORK/auto/poolpark.log" || fail "autoplay is not in the log
 
 # 4b. The game playing itself in the window for 60 s, on a save the autopilot took to every
 # pool clean (cheaper pools 2 and 3 keep the simulator's part short): the park, not an ad or a
-# cleaning run, with the character, customers walking and swimming, and clean water.
+# cleaning run, with the character and customers walking and swimming; then clean water ahead.
 P="$WORK/played"
 echo '{"I_ECO_POOL_PRICE_THREE": 250, "I_ECO_POOL_PRICE_FOUR": 450}' > "$WORK/cheap.json"
 "$SIM" --data-dir "$P" --autoplay --until all-clean --seconds 3600 --remote-config "$WORK/cheap.json" \
@@ -201,8 +205,16 @@ if shirts > 50000:
     problems.append("a full-screen card covers the park")
 if hue_share(5, 18) < 25:
     problems.append("the character is not in sight")
-if sum(turquoise(p) for p in park) < 5000:
-    problems.append("no clean pool water in sight")
+'
+# The camera stays close to the character, so the pools show when it walks up to them: on the
+# same save, a walk up the park ends before clean water.
+rm -rf "$WORK/up" && cp -r "$P" "$WORK/up"
+printf 'wait 0.5\nbutton PlayButton\nwait 1\nstick 0.3 1\nwait 1.3\nstick 0 0\nwait 1\n' > "$WORK/up.txt"
+shot "$WORK/up" "$WORK/up.png" 0 --script "$WORK/up.txt" --remote-config "$WORK/cheap.json"
+check_png "$WORK/up.png" 720 1280 '
+water = region(rows, 0, 0, 720, 1280, 2)
+if sum(turquoise(p) for p in water) < 0.15 * len(water):
+    problems.append(f"no clean pool water in sight ({sum(turquoise(p) for p in water)} of {len(water)} pixels)")
 '
 
 # 5. A script command that cannot be carried out: exit 4, one line naming the script's line.

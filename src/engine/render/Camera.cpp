@@ -21,7 +21,8 @@ void Camera::RegisterFields(FieldList& f) {
         .Add("nearClip", &Camera::nearClip, "m")
         .Add("farClip", &Camera::farClip, "m")
         .Add("orthographic", &Camera::orthographic)
-        .Add("orthographicSize", &Camera::orthographicSize, "m");
+        .Add("orthographicSize", &Camera::orthographicSize, "m")
+        .Add("lensShift", &Camera::lensShift);
 }
 PP_REGISTER_COMPONENT(Camera);
 
@@ -32,11 +33,19 @@ glm::mat4 Camera::ViewMatrix() const {
 }
 
 glm::mat4 Camera::ProjectionMatrix(float aspect) const {
+    glm::mat4 p(1.0f);
     if (orthographic) {
         const float h = orthographicSize;
-        return glm::orthoLH_NO(-h * aspect, h * aspect, -h, h, nearClip, farClip);
+        p = glm::orthoLH_NO(-h * aspect, h * aspect, -h, h, nearClip, farClip);
+    } else {
+        p = glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearClip, farClip);
     }
-    return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearClip, farClip);
+    // Clip x and y gain the shift times w, so that after the divide every point moves by the shift.
+    for (int c = 2; c < 4; ++c) {
+        p[c][0] += lensShift.x * p[c][3];
+        p[c][1] += lensShift.y * p[c][3];
+    }
+    return p;
 }
 
 glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world, glm::vec2 screenSize) const {

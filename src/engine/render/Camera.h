@@ -34,6 +34,11 @@ class Camera : public Behaviour {
     bool orthographic = false;
     // Half the height of the view in world units, when orthographic.
     float orthographicSize = 5.0f;
+    // Moves the picture across the screen without moving the camera (a lens
+    // shift), in shares of half the view: (0, 0.2) shows the world a tenth of
+    // the screen's height higher. Framing code sets it; every screen point
+    // and ray below takes it into account.
+    glm::vec2 lensShift{0.0f};
 
     static void RegisterFields(FieldList& f);
 

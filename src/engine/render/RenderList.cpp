@@ -41,10 +41,11 @@ const T* Find(const SceneObject& o) {
 
 // Translation * rotation * scale, as Transform composes it, written out: the walk makes
 // one for every object every frame.
+// The drawn pose: between fixed steps for what moves in them (FixedStepPoses).
 glm::mat4 LocalMatrix(const Transform& t) {
-    const glm::mat3 r = glm::mat3_cast(t.LocalRotation());
+    const glm::mat3 r = glm::mat3_cast(t.DrawnLocalRotation());
     const glm::vec3 s = t.LocalScale();
-    const glm::vec3 p = t.LocalPosition();
+    const glm::vec3 p = t.DrawnLocalPosition();
     return glm::mat4(glm::vec4(r[0] * s.x, 0.0f), glm::vec4(r[1] * s.y, 0.0f), glm::vec4(r[2] * s.z, 0.0f),
                      glm::vec4(p, 1.0f));
 }
@@ -89,20 +90,30 @@ void RenderList::Build(const Scene& scene, float aspect, double time) {
         for (const auto& component : o->Components()) {
             const auto* c = dynamic_cast<const pp::Camera*>(component.get());
             if (!c || !c->IsActiveAndEnabled()) continue;
-            const Transform& t = c->GetTransform();
+            // Drawn where the rest is drawn: between fixed steps when its rig moves in them.
+            glm::vec3 position(0.0f);
+            glm::quat rotation(1.0f, 0.0f, 0.0f, 0.0f);
+            for (const Transform* t = &c->GetTransform(); t; t = t->Parent()) {
+                const glm::quat r = t->DrawnLocalRotation();
+                position = t->DrawnLocalPosition() + r * (t->LocalScale() * position);
+                rotation = r * rotation;
+            }
+            rotation = glm::normalize(rotation);
             view_.present = true;
-            view_.view = c->ViewMatrix();
+            view_.view = glm::translate(glm::mat4_cast(glm::conjugate(rotation)), -position);
             view_.projection = c->ProjectionMatrix(aspect > 0.0f ? aspect : 1.0f);
             view_.viewProjection = view_.projection * view_.view;
-            view_.position = t.Position();
-            view_.forward = t.Forward();
-            view_.right = t.Right();
-            view_.up = t.Up();
+            view_.position = position;
+            view_.forward = rotation * glm::vec3(0, 0, 1);
+            view_.right = rotation * glm::vec3(1, 0, 0);
+            view_.up = rotation * glm::vec3(0, 1, 0);
             break;
         }
         if (view_.present) break;
     }
 
+    for (Traced& t : traced_) t = Traced{std::move(t.name)};
+    tracing_ = -1;
     for (const SceneObject* root : scene.Roots()) {
         if (root->IsLive()) Visit(*root, glm::mat4(1.0f), time);
     }
@@ -113,6 +124,14 @@ void RenderList::Build(const Scene& scene, float aspect, double time) {
 void RenderList::Visit(const SceneObject& object, const glm::mat4& parentWorld, double time) {
     if (!object.ActiveSelf()) return;
     const glm::mat4 world = parentWorld * LocalMatrix(object.GetTransform());
+    const int outerTracing = tracing_;
+    for (size_t i = 0; i < traced_.size(); ++i) {
+        if (traced_[i].found || traced_[i].name != object.name) continue;
+        traced_[i].found = true;
+        traced_[i].position = glm::vec3(world[3]);
+        tracing_ = static_cast<int>(i);
+        break;
+    }
     bool isCanvas = false;
     for (const auto& component : object.Components()) {
         const ComponentType* type = component->Type();
@@ -160,9 +179,16 @@ void RenderList::Visit(const SceneObject& object, const glm::mat4& parentWorld, 
     if (isCanvas) {
         for (const Transform* child : object.GetTransform().Children())
             CollectNestedCanvases(child->Object());
+        tracing_ = outerTracing;
         return;
     }
     for (const Transform* child : object.GetTransform().Children()) Visit(child->Object(), world, time);
+    tracing_ = outerTracing;
+}
+
+void RenderList::SetTraced(const std::vector<std::string>& names) {
+    traced_.clear();
+    for (const std::string& n : names) traced_.push_back(Traced{n});
 }
 
 void RenderList::CollectNestedCanvases(const SceneObject& object) {
@@ -179,6 +205,23 @@ void RenderList::AddInstance(MeshShape shape, const glm::mat4& model, const glm:
                              bool castShadows) {
     const size_t s = static_cast<size_t>(shape);
     if (colour.a <= 0.0f) return;
+    if (tracing_ >= 0 && view_.present) {
+        Traced& t = traced_[static_cast<size_t>(tracing_)];
+        const glm::vec3 half = shape == MeshShape::Plane ? glm::vec3(5.0f, 0.0f, 5.0f)
+                               : shape == MeshShape::Cylinder || shape == MeshShape::Capsule
+                                   ? glm::vec3(0.5f, 1.0f, 0.5f)
+                                   : glm::vec3(0.5f);
+        for (int c = 0; c < 8; ++c) {
+            const glm::vec4 corner((c & 1) ? half.x : -half.x, (c & 2) ? half.y : -half.y,
+                                   (c & 4) ? half.z : -half.z, 1.0f);
+            const glm::vec4 clip = view_.viewProjection * (model * corner);
+            if (clip.w <= 1e-4f) continue;
+            const glm::vec2 p(0.5f + 0.5f * clip.x / clip.w, 0.5f - 0.5f * clip.y / clip.w);
+            t.screenMin = t.covered ? glm::min(t.screenMin, p) : p;
+            t.screenMax = t.covered ? glm::max(t.screenMax, p) : p;
+            t.covered = true;
+        }
+    }
     if (colour.a < 0.999f) {
         transparent_[s].instances.push_back({model, colour});
         return;

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace pp {
@@ -84,6 +85,22 @@ class RenderList {
     glm::vec3 BoundsMin() const { return boundsMin_; }
     glm::vec3 BoundsMax() const { return boundsMax_; }
 
+    // Objects followed by name, for checks of what a frame shows: where each
+    // was drawn (its drawn world position) and the screen rectangle its
+    // meshes cover, in shares of the viewport (x right, y down), from the
+    // corners of each mesh's unit box.
+    struct Traced {
+        std::string name;
+        bool found = false;
+        glm::vec3 position{0.0f};
+        glm::vec2 screenMin{0.0f};
+        glm::vec2 screenMax{0.0f};
+        bool covered = false;  // some mesh of it in front of the camera
+    };
+    // The first active object of each name is followed, from the next Build on.
+    void SetTraced(const std::vector<std::string>& names);
+    const std::vector<Traced>& GetTraced() const { return traced_; }
+
     // Mesh instances of both kinds plus particles.
     size_t InstanceCount() const;
     // Non-empty mesh batches, solid and see-through: one draw call each.
@@ -113,6 +130,9 @@ class RenderList {
     glm::vec3 boundsMin_{0.0f};
     glm::vec3 boundsMax_{0.0f};
     bool lightFound_ = false;
+    std::vector<Traced> traced_;
+    // The traced object whose subtree is being visited, or -1.
+    int tracing_ = -1;
 };
 
 }  // namespace pp

@@ -45,7 +45,50 @@ glm::vec3 Transform::LocalEulerAngles() const {
     return QuatToEuler(localRotation_);
 }
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
-    localRotation_ = EulerToQuat(degrees);
+    WriteRotation(EulerToQuat(degrees));
+}
+
+void Transform::NotePosition(const glm::vec3& next) {
+    if (FixedStepPoses::InStep()) {
+        if (positionStep_ != FixedStepPoses::Serial()) {
+            positionStep_ = FixedStepPoses::Serial();
+            stepStartPosition_ = localPosition_;
+        }
+    } else if (next != localPosition_) {
+        positionStep_ = 0;
+    }
+}
+
+void Transform::NoteRotation(const glm::quat& next) {
+    if (FixedStepPoses::InStep()) {
+        if (rotationStep_ != FixedStepPoses::Serial()) {
+            rotationStep_ = FixedStepPoses::Serial();
+            stepStartRotation_ = localRotation_;
+        }
+    } else if (next != localRotation_) {
+        rotationStep_ = 0;
+    }
+}
+
+glm::vec3 Transform::DrawnLocalPosition() const {
+    if (positionStep_ == 0 || positionStep_ != FixedStepPoses::Serial() || FixedStepPoses::InStep())
+        return localPosition_;
+    const glm::vec3 d = localPosition_ - stepStartPosition_;
+    if (glm::dot(d, d) > FixedStepPoses::kJumpDistance * FixedStepPoses::kJumpDistance) return localPosition_;
+    return stepStartPosition_ + d * FixedStepPoses::Alpha();
+}
+
+glm::quat Transform::DrawnLocalRotation() const {
+    if (rotationStep_ == 0 || rotationStep_ != FixedStepPoses::Serial() || FixedStepPoses::InStep())
+        return localRotation_;
+    return glm::normalize(glm::slerp(stepStartRotation_, localRotation_, FixedStepPoses::Alpha()));
+}
+
+glm::vec3 Transform::DrawnPosition() const {
+    glm::vec3 p(0.0f);
+    for (const Transform* t = this; t; t = t->parent_)
+        p = t->DrawnLocalPosition() + t->DrawnLocalRotation() * (t->localScale_ * p);
+    return p;
 }
 
 glm::mat4 Transform::LocalToWorldMatrix() const {
@@ -63,7 +106,7 @@ glm::vec3 Transform::Position() const {
 }
 
 void Transform::SetPosition(const glm::vec3& p) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    WritePosition(parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 
 glm::quat Transform::Rotation() const {
@@ -71,7 +114,7 @@ glm::quat Transform::Rotation() const {
 }
 
 void Transform::SetRotation(const glm::quat& q) {
-    localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * q) : glm::normalize(q);
+    WriteRotation(parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * q) : glm::normalize(q));
 }
 
 glm::vec3 Transform::EulerAngles() const {
@@ -167,6 +210,9 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
                                 ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
                                 ps.z != 0 ? worldScale.z / ps.z : worldScale.z);
     }
+    // The pose before the step was in the old parent's axes: draw the new one as it is.
+    positionStep_ = 0;
+    rotationStep_ = 0;
     object_->OnParentChanged(wasActive);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/scene/FixedStepPoses.h"
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -25,9 +27,9 @@ class Transform {
 
     // Local values.
     glm::vec3 LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+    void SetLocalPosition(const glm::vec3& p) { WritePosition(p); }
     glm::quat LocalRotation() const { return localRotation_; }
-    void SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
+    void SetLocalRotation(const glm::quat& q) { WriteRotation(glm::normalize(q)); }
     glm::vec3 LocalScale() const { return localScale_; }
     void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
     // Euler angles in degrees, applied z, then x, then y.
@@ -74,6 +76,14 @@ class Transform {
     bool IsChildOf(const Transform& ancestor) const;
     const std::vector<Transform*>& Children() const { return children_; }
 
+    // Where the object is drawn (see FixedStepPoses): between its pose before
+    // the last fixed step and its current one, when that step moved it and
+    // nothing has moved it since; otherwise its current local pose.
+    glm::vec3 DrawnLocalPosition() const;
+    glm::quat DrawnLocalRotation() const;
+    // The drawn world position, composed up the parent chain.
+    glm::vec3 DrawnPosition() const;
+
     static glm::quat EulerToQuat(const glm::vec3& degrees);
     static glm::vec3 QuatToEuler(const glm::quat& q);
 
@@ -81,6 +91,18 @@ class Transform {
     friend class Scene;
     friend class LayoutLoader;
     void DetachFromParent();
+    // Every write of the local pose goes through these, so that a move in a
+    // fixed step keeps the pose it started from.
+    void WritePosition(const glm::vec3& p) {
+        if (FixedStepPoses::Recording()) NotePosition(p);
+        localPosition_ = p;
+    }
+    void WriteRotation(const glm::quat& q) {
+        if (FixedStepPoses::Recording()) NoteRotation(q);
+        localRotation_ = q;
+    }
+    void NotePosition(const glm::vec3& next);
+    void NoteRotation(const glm::quat& next);
 
     SceneObject* object_;
     Transform* parent_ = nullptr;
@@ -88,6 +110,12 @@ class Transform {
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
+    // The fixed step (FixedStepPoses::Serial) that last moved each, 0 when a
+    // move outside the steps came after it; and the pose before that step.
+    uint32_t positionStep_ = 0;
+    uint32_t rotationStep_ = 0;
+    glm::vec3 stepStartPosition_{0.0f};
+    glm::quat stepStartRotation_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace pp

@@ -1,5 +1,6 @@
 #include "engine/time/World.h"
 
+#include "engine/scene/FixedStepPoses.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/RoutineScheduler.h"
 #include "engine/time/Time.h"
@@ -16,6 +17,7 @@ World* g_current = nullptr;
 
 World::World() : routines_(std::make_unique<RoutineScheduler>()), tweens_(std::make_unique<TweenManager>()) {
     Time::Reset();
+    FixedStepPoses::Reset();
     previous_ = g_current;
     g_current = this;
     scene_ = std::make_unique<Scene>(*this);
@@ -121,6 +123,7 @@ void World::Advance(double real, double realtimeAfter) {
             }
             const float step = Time::fixedDeltaTime;
             Time::inFixedStep = true;
+            FixedStepPoses::BeginStep();
             Time::deltaTime = step;
             scene_->CallFixedUpdate();
             routines_->ResumeFixedStep();
@@ -128,8 +131,11 @@ void World::Advance(double real, double realtimeAfter) {
             Time::fixedTime += step;
             fixedAccumulator_ -= step;
             ++steps;
+            FixedStepPoses::EndStep();
         }
         Time::inFixedStep = false;
+        FixedStepPoses::EndStep();
+        FixedStepPoses::SetAlpha(static_cast<float>(fixedAccumulator_ / Time::fixedDeltaTime));
         Time::deltaTime = frameDelta;
     }
     // 4. updates

@@ -26,6 +26,8 @@ namespace {
 
 constexpr glm::vec3 kSky{0.62f, 0.83f, 0.96f};
 constexpr int kShadowMapSize = 2048;
+// The shadow map at low quality: a quarter of the texels to fill and sample.
+constexpr int kLowShadowMapSize = 1024;
 // Shadows cover at most this far around the middle of the view.
 constexpr float kMaxShadowRadius = 25.0f;
 
@@ -278,10 +280,14 @@ struct GlRenderer::Impl {
     GLuint instanceBuffer = 0;
     size_t instanceCapacity = 0;
     GLuint shadowFbo = 0, shadowMap = 0;
+    int shadowSize = kShadowMapSize;
+    void AllocateShadowMap();
 
     // The frame is drawn off screen (multisampled where the driver allows), then resolved
     // into `resolved`, which ReadPixels reads and which is copied to the window.
     int samples = 0;
+    int maxSamples = 0;  // what high quality uses: 4 where the driver offers them, else 0
+    bool lowQuality = false;
     GLuint sceneFbo = 0, sceneColour = 0, sceneDepth = 0;
     GLuint resolvedFbo = 0, resolvedColour = 0, resolvedDepth = 0;
     glm::ivec2 targetSize{0};
@@ -360,9 +366,7 @@ GlRenderer::Impl::Impl(const std::filesystem::path& fontFile)
     glBindVertexArray(0);
 
     glGenTextures(1, &shadowMap);
-    glBindTexture(GL_TEXTURE_2D, shadowMap);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
-                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    AllocateShadowMap();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -376,10 +380,11 @@ GlRenderer::Impl::Impl(const std::filesystem::path& fontFile)
     glReadBuffer(GL_NONE);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
-    GLint maxSamples = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    samples = std::min(4, static_cast<int>(maxSamples));
-    if (samples < 2) samples = 0;
+    GLint driverSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &driverSamples);
+    maxSamples = std::min(4, static_cast<int>(driverSamples));
+    if (maxSamples < 2) maxSamples = 0;
+    samples = maxSamples;
 
     lit.Use();
     glUniform1i(lit.Uniform("uShadowMap"), 1);
@@ -387,6 +392,12 @@ GlRenderer::Impl::Impl(const std::filesystem::path& fontFile)
     glUniform1i(ui.Uniform("uFont"), 0);
     glUseProgram(0);
     CheckErrors("set-up");
+}
+
+void GlRenderer::Impl::AllocateShadowMap() {
+    glBindTexture(GL_TEXTURE_2D, shadowMap);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
 }
 
 GlRenderer::Impl::~Impl() {
@@ -487,7 +498,7 @@ glm::mat4 GlRenderer::Impl::LightMatrix(float& texelWorld) const {
     const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
     glm::mat4 lightView = glm::lookAt(centre - dir * radius * 2.0f, centre, up);
     // Whole texels only, so that shadows do not crawl as the covered area moves.
-    texelWorld = 2.0f * radius / kShadowMapSize;
+    texelWorld = 2.0f * radius / static_cast<float>(shadowSize);
     glm::vec4 origin = lightView * glm::vec4(centre, 1.0f);
     const glm::vec2 snapped = glm::floor(glm::vec2(origin) / texelWorld) * texelWorld;
     lightView = glm::translate(glm::mat4(1.0f), glm::vec3(snapped - glm::vec2(origin), 0.0f)) * lightView;
@@ -497,7 +508,7 @@ glm::mat4 GlRenderer::Impl::LightMatrix(float& texelWorld) const {
 
 void GlRenderer::Impl::DrawShadows(const glm::mat4& lightViewProjection) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glViewport(0, 0, shadowSize, shadowSize);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
@@ -542,7 +553,7 @@ void GlRenderer::Impl::DrawScene(const glm::mat4& lightViewProjection, float tex
     glUniform1f(lit.Uniform("uAmbient"), light.ambient);
     glUniform3fv(lit.Uniform("uEye"), 1, glm::value_ptr(view.position));
     glUniform1i(lit.Uniform("uShadows"), shadows ? 1 : 0);
-    glUniform1f(lit.Uniform("uShadowTexel"), 1.0f / kShadowMapSize);
+    glUniform1f(lit.Uniform("uShadowTexel"), 1.0f / static_cast<float>(shadowSize));
     glUniform1f(lit.Uniform("uTime"), static_cast<float>(std::fmod(Time::time, 3600.0)));
     glUniform1i(lit.Uniform("uWater"), 0);
     glActiveTexture(GL_TEXTURE1);
@@ -720,6 +731,29 @@ std::vector<uint8_t> GlRenderer::ReadPixels(glm::ivec2 size) const {
 
 const GlRenderer::Stats& GlRenderer::LastFrameStats() const {
     return impl_->stats;
+}
+
+void GlRenderer::SetLowQuality(bool low) {
+    Impl& m = *impl_;
+    if (low == m.lowQuality) return;
+    m.lowQuality = low;
+    m.samples = low ? 0 : m.maxSamples;
+    m.shadowSize = low ? kLowShadowMapSize : kShadowMapSize;
+    m.AllocateShadowMap();
+    m.targetSize = glm::ivec2(0);  // the frame targets again, with or without samples
+    m.CheckErrors("quality");
+}
+
+bool GlRenderer::LowQuality() const {
+    return impl_->lowQuality;
+}
+
+const RenderList& GlRenderer::LastList() const {
+    return impl_->list;
+}
+
+void GlRenderer::SetTraced(const std::vector<std::string>& names) {
+    impl_->list.SetTraced(names);
 }
 
 }  // namespace pp

@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace pp {
 
+class RenderList;
 class Scene;
 
 // Draws a scene with OpenGL 3.3 core: the main camera's 3D view, then every
@@ -43,6 +45,14 @@ class GlRenderer {
         double cpuMilliseconds = 0.0;  // building the frame, before the GPU
     };
     const Stats& LastFrameStats() const;
+    // Low quality: no multisampling and a smaller shadow map, for a slow
+    // (software) renderer. High is the default.
+    void SetLowQuality(bool low);
+    bool LowQuality() const;
+
+    // What the last frame drew, and the objects to follow in it (RenderList::SetTraced).
+    const RenderList& LastList() const;
+    void SetTraced(const std::vector<std::string>& names);
 
   private:
     struct Impl;
