@@ -120,7 +120,7 @@ def arrow(name, pos):
     to face the camera so the point reads from any view."""
     return obj(name, pos, active=False, children=[
         obj("Bounce", None, [{"type": "GuideBob", "height": 0.7, "period": 0.8}], children=[
-            obj("Face", None, [{"type": "UILookatCamera"}], children=[
+            obj("Face", None, [{"type": "UILookatCamera"}], scale=(1.7, 1.7, 1.7), children=[
                 visual("Shaft", "box", ARROW, (0, 1.05, 0), (0.42, 1.1, 0.25)),
                 visual("Head", "box", ARROW, (0, 0.35, 0), (0.95, 0.95, 0.28), rot=(0, 0, 45)),
                 visual("Rim", "box", "#ffffff", (0, 0.35, 0.02), (1.1, 1.1, 0.2), rot=(0, 0, 45)),
@@ -648,7 +648,12 @@ def hud():
         guide(), pool_unlocked_banner(),
         player_panel(),
     ] + [pump_panel(i) for i in range(4)] + [
-        obj("NormalGPPanel", None, [stretch()], active=False, children=[
+        obj("NormalGPPanel", None, [stretch(), {"type": "HeavyDirtHint", "hint": "HeavyHint"}], active=False,
+            children=[
+            obj("HeavyHint", None, [rect((0.5, 0), (0, 620), (900, 100)), image("#ff3b5ce6", "pill",
+                                                                              raycastTarget=False),
+                                    {"type": "PopIn"}], active=False,
+                children=[obj("Label", None, [stretch(), text("TOO HEAVY - UPGRADE THE MAGNET", 46)])]),
             obj("Progress", None, [rect((0.5, 1), (0, -120), (760, 70)), image("#00000080", "pill",
                                                                               raycastTarget=False)],
                 children=[obj("Fill", None, [stretch(), image("#2fe07a", "pill", fillAmount=0.0, fillMethod="horizontal",
@@ -658,7 +663,7 @@ def hud():
                                                                                raycastTarget=False)]),
             button("HomeButton", (0, 1), (120, -260), (170, 170), "#ff8c42", "HOME",
                    [call("OnClickExitNormalGamePlay")], 40, active=False),
-            hand("GoHomeHand", (0, 1), (150, -420), points_at="../HomeButton"),
+            hand("GoHomeHand", (0, 1), (285, -300), points_at="../HomeButton"),
             # A ribbon that pops in over a burst of confetti.
             obj("PoolIsClean", None, [rect((0.5, 0.5), (0, 300), (1000, 200)), {"type": "PopIn"}], active=False,
                 children=[

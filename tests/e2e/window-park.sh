@@ -159,7 +159,7 @@ shot "$K" "$WORK/park.png" 3
 check_png "$WORK/park.png" 720 1280 '
 deck = region(rows, 0, 0, 720, 1100, 4)
 if sum(near(p, under_dim(hex_rgb("#f3efe6")), 20) for p in deck) < 0.3 * len(deck):
-    problems.append(f"the deck does not fill the park under the start screen\'s veil: {rows[600][360]}")
+    problems.append(f"the deck does not fill the park under the start screen veil: {rows[600][360]}")
 why = drawn(rows, ui, (540, 260), (460, 150), "#ff8c42")
 if why:
     problems.append(f"the PLAY button: {why}")

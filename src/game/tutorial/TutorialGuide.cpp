@@ -28,7 +28,8 @@ void TutorialGuide::RegisterFields(FieldList& f) {
         .Add("caption", &TutorialGuide::caption)
         .Add("pointer", &TutorialGuide::pointer)
         .Add("pointerMark", &TutorialGuide::pointerMark)
-        .Add("edgeMargin", &TutorialGuide::edgeMargin, "px");
+        .Add("edgeMargin", &TutorialGuide::edgeMargin, "px")
+        .Add("cleaningDrop", &TutorialGuide::cleaningDrop, "canvas units");
 }
 PP_REGISTER_COMPONENT(TutorialGuide);
 
@@ -88,7 +89,16 @@ TutorialGuide::Placement TutorialGuide::PlaceOnEdge(glm::vec3 screen, glm::vec2 
 
 void TutorialGuide::OnLateUpdate() {
     const Goal goal = CurrentGoal();
-    if (captionPanel) captionPanel->SetActive(!goal.caption.empty());
+    if (captionPanel) {
+        captionPanel->SetActive(!goal.caption.empty());
+        if (auto* rect = captionPanel->GetComponent<RectTransform>()) {
+            if (!hasCaptionHome_) captionHomeY_ = rect->anchoredPosition.y;
+            hasCaptionHome_ = true;
+            const UIController* ui = UIController::Instance;
+            const bool cleaning = ui && Shown(ui->normalGpPanel);
+            rect->anchoredPosition.y = captionHomeY_ - (cleaning ? cleaningDrop : 0.0f);
+        }
+    }
     if (caption && !goal.caption.empty()) caption->text = goal.caption;
     if (!pointer) return;
     Placement place;

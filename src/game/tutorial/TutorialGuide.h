@@ -27,6 +27,8 @@ class TutorialGuide : public Behaviour {
     Text* pointerMark = nullptr;
     // Screen pixels kept clear between the badge's centre and the window's edge.
     float edgeMargin = 70.0f;
+    // Canvas units the caption moves down in the cleaning, clear of its home button and hand.
+    float cleaningDrop = 210.0f;
 
     static void RegisterFields(FieldList& f);
 
@@ -51,6 +53,10 @@ class TutorialGuide : public Behaviour {
         char mark = '>';
     };
     static Placement PlaceOnEdge(glm::vec3 screen, glm::vec2 size, float margin);
+
+  private:
+    bool hasCaptionHome_ = false;
+    float captionHomeY_ = 0.0f;
 };
 
 }  // namespace pp
