@@ -609,9 +609,10 @@ def hud():
                 obj(f"LockPrice{i}", None, [rect((0, 0), (0, 0), (300, 90)),
                                             {"type": "GameObject3dUI", "targetTransform": f"/LockedItem{i}",
                                              "mainCanvas": "/HUD", "yOffset": 2.6}], children=[
-                    coin_icon("Coin", (0, 0.5), (40, 0), 64),
-                    obj("Amount", None, [rect((0.5, 0.5), (30, 0), (240, 90)),
-                                         text("0", 64, "#ffffff", outline=OUTLINE)])])
+                    # The coin just left of the digits, whatever their number.
+                    coin_icon("Coin", (0, 0.5), (50, 0), 64),
+                    obj("Amount", None, [rect((0, 0.5), (90, 0), (220, 90), pivot=(0, 0.5)),
+                                         text("0", 64, "#ffffff", outline=OUTLINE, alignment="left")])])
                 for i in (1, 2, 3)]),
             obj("Coins", None, [rect((0, 1), (220, -90), (340, 100)), image("#00000080", "pill", raycastTarget=False)],
                 # The counter's left edge is the icon's centre: coins fly to the label's anchors there,
@@ -650,6 +651,11 @@ def hud():
     ] + [pump_panel(i) for i in range(4)] + [
         obj("NormalGPPanel", None, [stretch(), {"type": "HeavyDirtHint", "hint": "HeavyHint"}], active=False,
             children=[
+            # Rings closing in on the magnet head while it pulls: the suction made visible.
+            obj("Suction", None, [stretch(), {"type": "SuctionCue", "rings": ["Ring0", "Ring1", "Ring2"]}],
+                children=[obj(f"Ring{k}", None, [rect((0, 0), (0, 0), (150, 150)),
+                                                 image("#e8fbff", "ring", raycastTarget=False)], active=False)
+                          for k in range(3)]),
             obj("HeavyHint", None, [rect((0.5, 0), (0, 620), (900, 100)), image("#ff3b5ce6", "pill",
                                                                               raycastTarget=False),
                                     {"type": "PopIn"}], active=False,
@@ -762,8 +768,13 @@ def templates():
         obj("MoneyNote", None, [mesh("box", MONEY)], scale=(0.4, 0.05, 0.25)),
         # Anchored on the counter's left edge, where its icon is: a flight to the anchors lands there.
         obj("moneyUI", None, [rect((0, 0.5), (0, 0), (76, 76)), image(COIN, "coin", raycastTarget=False)]),
+        # The label first (its text is the first child's), then a puff of sparks where the item went.
         obj("ScorePopup", None, [rect((0.5, 0.5), (0, 0), (260, 90)), {"type": "ScoreController"}, {"type": "PopIn"}],
-            children=[obj("Label", None, [stretch(), text("+$0", 60, "#ffd23f", outline=OUTLINE)])]),
+            children=[obj("Label", None, [stretch(), text("+$0", 60, "#ffd23f", outline=OUTLINE)]),
+                      obj("Sparks", None, [rect((0.5, 0), (0, -20), (10, 10)),
+                                           {"type": "UiBurst", "count": 12, "speed": 700, "gravity": 900,
+                                            "lifetime": 0.5, "pieceSize": 16, "spread": 180,
+                                            "colours": ["#ffffff", "#bff4ff", "#ffd23f"]}])]),
         obj("NoMoneyPopup", None, [rect((0.5, 0.5), (0, 0), (560, 100)), {"type": "ScoreController"},
                                    {"type": "PopIn"}],
             children=[obj("Label", None, [stretch(), text("NOT ENOUGH MONEY", 52, "#ff5a6e", outline="#3a0010")])]),

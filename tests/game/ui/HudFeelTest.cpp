@@ -8,6 +8,7 @@
 #include "game/core/GamePreferences.h"
 #include "game/ui/AdCardWords.h"
 #include "game/ui/CoinCounter.h"
+#include "game/ui/SuctionCue.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,24 @@ TEST_F(HudFeel, MaxLengthOfferClosesWhenThePoolIsCleanAndWaitsForTheNextRun) {
     EXPECT_TRUE(On("/Canvas/MaxLength"));
 }
 
+TEST_F(HudFeel, UnlockBannerNamesThePoolAsPlayersCountAndGoesByItself) {
+    BuildPark();
+    SceneObject* banner = Obj("/Canvas/Badge");  // any hidden element will do as the banner
+    banner->AddComponent<Text>();
+    ui->poolUnlockedBanner = banner;
+    ui->poolUnlockedText = banner->GetComponent<Text>();
+    ui->ShowPoolUnlocked(2);
+    EXPECT_TRUE(banner->ActiveSelf());
+    EXPECT_EQ(banner->GetComponent<Text>()->text, "POOL 3 UNLOCKED!");
+    Step(2.0);
+    ui->ShowPoolUnlocked(3);  // a second unlock restarts the stay
+    Step(2.0);
+    EXPECT_TRUE(banner->ActiveSelf());
+    EXPECT_EQ(banner->GetComponent<Text>()->text, "POOL 4 UNLOCKED!");
+    Step(1.5);
+    EXPECT_FALSE(banner->ActiveSelf());
+}
+
 TEST(CoinCounterStep, CountsAtAnEvenPaceAndLandsExactly) {
     // From 0 toward 90 over 0.45 s: 200 coins a second.
     float shown = 0.0f;
@@ -161,6 +180,20 @@ TEST_F(HudFeel, CounterCountsUpBouncesAndSettlesOnTheHudsText) {
     EXPECT_GT(counter->Shown(), 1509.0f);
     EXPECT_EQ(TextAt("/Canvas/Coins"), GamePreferences::FormatNumberText(1510));
     EXPECT_NEAR(Obj("/Canvas/Coins")->GetTransform().LocalScale().x, 1.0f, 1e-3f);
+}
+
+TEST(SuctionCueTest, RingsCloseInOnTheHeadOneAfterAnother) {
+    // Within one period a ring shrinks toward the head and brightens, then starts wide again.
+    const auto a = SuctionCue::RingAt(0.0f, 0, 3, 0.6f), b = SuctionCue::RingAt(0.3f, 0, 3, 0.6f);
+    EXPECT_GT(a.scale, b.scale) << "drawn in";
+    EXPECT_GT(b.alpha, a.alpha);
+    EXPECT_NEAR(SuctionCue::RingAt(0.6f, 0, 3, 0.6f).scale, a.scale, 1e-4f) << "and again";
+    // The three rings are a third of a period apart, so the stream never stops.
+    const float s0 = SuctionCue::RingAt(0.1f, 0, 3, 0.6f).scale,
+                s1 = SuctionCue::RingAt(0.1f, 1, 3, 0.6f).scale,
+                s2 = SuctionCue::RingAt(0.1f, 2, 3, 0.6f).scale;
+    EXPECT_GT(std::abs(s0 - s1), 0.4f);
+    EXPECT_GT(std::abs(s1 - s2), 0.4f);
 }
 
 TEST(AdCardWordsTest, SayWhatTheVideoGivesNeverThePlacementsName) {
