@@ -119,10 +119,17 @@ def call(method, arg=None, target="/HUD", component="UIController"):
 
 
 def arrow(name, pos):
-    """A guide arrow above a station, hidden until the tutorial shows it."""
+    """A guide arrow above a station, hidden until the tutorial shows it: a shaft and a
+    pointed head (a square turned on its corner, its lower half the tip) that bounce, turned
+    to face the camera so the point reads from any view."""
     return obj(name, pos, active=False, children=[
-        visual("Shaft", "box", ARROW, (0, 0.6, 0), (0.35, 1.0, 0.35)),
-        visual("Head", "roundedBox", ARROW, (0, -0.1, 0), (0.9, 0.5, 0.9), rot=(0, 45, 0)),
+        obj("Bounce", None, [{"type": "GuideBob", "height": 0.7, "period": 0.8}], children=[
+            obj("Face", None, [{"type": "UILookatCamera"}], scale=(1.7, 1.7, 1.7), children=[
+                visual("Shaft", "box", ARROW, (0, 1.05, 0), (0.42, 1.1, 0.25)),
+                visual("Head", "box", ARROW, (0, 0.35, 0), (0.95, 0.95, 0.28), rot=(0, 0, 45)),
+                visual("Rim", "box", "#ffffff", (0, 0.35, 0.02), (1.1, 1.1, 0.2), rot=(0, 0, 45)),
+            ]),
+        ]),
     ])
 
 
@@ -234,7 +241,7 @@ def pickup_mat(i):
 def locked_item(i):
     px = POOL_X[i]
     return obj(f"LockedItem{i}", (px, 0, POOL_Z - POOL_D / 2 - 2.5), [
-        {"type": "LockedItem", "poolController": f"/Pool{i}", "moneyTMPRO": f"/HUD/CommonPanel/LockPrices/LockPrice{i}",
+        {"type": "LockedItem", "poolController": f"/Pool{i}", "moneyTMPRO": f"/HUD/CommonPanel/LockPrices/LockPrice{i}/Amount",
          "moneyLandingTransform": "Landing", "_sphereCollider": ".", "priceOfPool": 0},
         sphere_trigger(1.6),
     ], tag="LockedItem", children=[
@@ -499,9 +506,34 @@ def button(name, anchor, pos, size, colour, caption, calls, font=54, active=None
                             {"type": "Button", "onClick": calls}], active=active, children=kids + (children or []))
 
 
-def hand(name, anchor, pos, active=False):
-    return obj(name, None, [rect(anchor, pos, (110, 110)), image("#fff1c2", "circle", raycastTarget=False)],
-               active=active)
+COIN = "#ffc531"  # one coin look: the HUD counter, prices and the coins that fly to the counter
+OUTLINE = "#0b1f33"  # around text laid over the world
+
+
+def hand(name, anchor, pos, active=False, gesture="press", points_at=None):
+    """A guide hand, fingertip at its top-left third: it presses (with a ring spreading from
+    the fingertip) or drags in a figure of eight."""
+    return obj(name, None, [rect(anchor, pos, (130, 130)), image("#fff6e0", "hand", raycastTarget=False),
+                            dict({"type": "HandAnimation", "gesture": gesture, "ripple": "Ripple"},
+                                 **({"pointsAt": points_at} if points_at else {}))],
+               active=active, children=[
+                   obj("Ripple", None, [rect((0.48, 1), (0, 0), (110, 110)),
+                                        image("#ffffff", "ring", raycastTarget=False)], active=False)])
+
+
+def coin_icon(name, anchor, pos, side):
+    return obj(name, None, [rect(anchor, pos, (side, side)), image(COIN, "coin", raycastTarget=False)])
+
+
+def video_button(name, anchor, pos, size, colour, caption, calls, font=54, active=None):
+    """A button that plays a rewarded video: a camera icon at its left, the caption beside it."""
+    icon_side = min(size[1] * 0.55, 80)
+    return obj(name, None, [rect(anchor, pos, size), image(colour, "rounded"), {"type": "Button", "onClick": calls}],
+               active=active, children=[
+                   obj("Icon", None, [rect((0, 0.5), (icon_side * 0.5 + 26, 0), (icon_side * 1.15, icon_side)),
+                                      image("#ffffff", "video", raycastTarget=False)]),
+                   obj("Caption", None, [rect((0.5, 0.5), (icon_side * 0.5 + 10, 0),
+                                              (size[0] - icon_side - 40, size[1])), text(caption, font)])])
 
 
 def upgrade_row(prefix, y, title, buy_name, buy_call, ads_name=None, ads_call=None):
@@ -511,13 +543,14 @@ def upgrade_row(prefix, y, title, buy_name, buy_call, ads_name=None, ads_call=No
         label(f"{prefix}Title", (0.5, 0.5), (-200, y + 40), (500, 70), title, 48, alignment="left"),
         label(f"{prefix}Level", (0.5, 0.5), (-200, y - 30), (500, 60), "LEVEL 1", 40, "#cfe8ff", alignment="left"),
         button(buy_name, (0.5, 0.5), (250, y), (300, 130), "#2fb34a", None, [buy_call], children=[
-            obj(f"{prefix}Price", None, [stretch(), text("0", 50)]),
+            coin_icon("Coin", (0, 0.5), (55, 0), 62),
+            obj(f"{prefix}Price", None, [rect((0.5, 0.5), (30, 0), (220, 130)), text("0", 50)]),
         ]),
         obj(f"{prefix}CanBuy", None, [rect((0.5, 0.5), (380, y + 55), (60, 60)), image("#ffd23f", "circle",
                                                                                       raycastTarget=False)]),
     ]
     if ads_name:
-        kids.append(button(ads_name, (0.5, 0.5), (250, y - 120), (300, 90), "#7b61ff", "FREE", [ads_call], 44))
+        kids.append(video_button(ads_name, (0.5, 0.5), (250, y - 120), (300, 90), "#7b61ff", "FREE", [ads_call], 44))
     return kids
 
 
@@ -540,8 +573,8 @@ def pump_panel(i):
         label("Title", (0.5, 1), (0, -70), (900, 90), f"POOL {i + 1}", 64),
         button("CloseUpgradeButton", (1, 1), (-70, -70), (100, 100), "#ff3b5c", "X", [call("OnClickExitUpgradeButton", i)]),
         button("GoButton", (0.5, 0), (0, 80), (520, 120), "#ff8c42", "CLEAN IT!", [call("OnClickGotoGamePlayButton")], 60),
-        hand("GoHand", (0.5, 0), (200, 40)),
-        hand("UpgradeHand", (0.5, 0.5), (380, 200)),
+        hand("GoHand", (0.5, 0), (330, 30)),
+        hand("UpgradeHand", (0.5, 0.5), (300, 55)),
     ] + rows)
 
 
@@ -585,32 +618,47 @@ def hud():
          "unlimitedModetexture": "NormalGPPanel/UnlimitedBadge", "timerParent_RVItem": "NormalGPPanel/RVTimer",
          "timerFillImage_RVItem": "NormalGPPanel/RVTimer/Fill", "timeToEndMaxPowerRVReward": 20.0,
          "moneyBagUI": "MoneyBagPanel", "moneyTxt": "MoneyBagPanel/Amount",
-         "rvLengthButton": "NormalGPPanel/MaxLengthOffer"},
+         "rvLengthButton": "NormalGPPanel/MaxLengthOffer",
+         "poolUnlockedBanner": "PoolUnlockedBanner", "poolUnlockedText": "PoolUnlockedBanner/Ribbon/Label"},
     ], children=[
         obj("Joystick", None, [{"type": "FloatingJoystick", "radius": 110}]),
         obj("Popups", None, [stretch()]),
         obj("CommonPanel", None, [stretch()], children=[
             # The prices belong to the park: inside the panel that the cleaning hides, so that the
             # pool camera, which has the park behind it, never shows them.
-            obj("LockPrices", None, [stretch()], children=[
-                obj(f"LockPrice{i}", None, [rect((0, 0), (0, 0), (260, 90)), text("0", 64, INK),
+            # Their own canvas, drawn before the HUD's: world labels lie under every HUD element.
+            obj("LockPrices", None, [stretch(), {"type": "Canvas", "referenceResolution": [1080, 1920],
+                                                 "matchWidthOrHeight": 0.5, "sortOrder": -2}], children=[
+                obj(f"LockPrice{i}", None, [rect((0, 0), (0, 0), (300, 90)),
                                             {"type": "GameObject3dUI", "targetTransform": f"/LockedItem{i}",
-                                             "mainCanvas": "/HUD", "yOffset": 2.6}])
+                                             "mainCanvas": "/HUD", "yOffset": 2.6}], children=[
+                    # The coin just left of the digits, whatever their number.
+                    coin_icon("Coin", (0, 0.5), (50, 0), 64),
+                    obj("Amount", None, [rect((0, 0.5), (90, 0), (220, 90), pivot=(0, 0.5)),
+                                         text("0", 64, "#ffffff", outline=OUTLINE, alignment="left")])])
                 for i in (1, 2, 3)]),
             obj("Coins", None, [rect((0, 1), (220, -90), (340, 100)), image("#00000080", "pill", raycastTarget=False)],
-                children=[obj("Icon", None, [rect((0, 0.5), (50, 0), (70, 70)), image(MONEY, "circle",
-                                                                                       raycastTarget=False)]),
-                          obj("CoinText", None, [rect((0.5, 0.5), (30, 0), (240, 90)), text("0", 60)])]),
+                # The counter's left edge is the icon's centre: coins fly to the label's anchors there,
+                # landing on the icon beside the digits, not over them.
+                children=[coin_icon("Icon", (0, 0.5), (50, 0), 76),
+                          obj("CoinText", None, [rect((0, 0.5), (50, 0), (290, 90), pivot=(0, 0.5)),
+                                                 text("0", 60, alignment="center"), {"type": "CoinCounter"}])]),
             label("LevelText", (0.5, 1), (0, -90), (400, 90), "LEVEL 1", 56, INK),
         ]),
+        # The start screen dims the park behind it; the title sits high, clear of the stations.
         obj("StartPanel", None, [stretch()], children=[
-            label("Title", (0.5, 1), (0, -360), (1000, 200), "POOLPARK", 140, INK),
-            label("Hint", (0.5, 0), (0, 420), (1000, 100), "TAP TO START", 64, INK),
+            # Its own canvas, between the world's labels and the HUD: it dims the park, not the HUD.
+            obj("Veil", None, [stretch(), {"type": "Canvas", "referenceResolution": [1080, 1920],
+                                           "matchWidthOrHeight": 0.5, "sortOrder": -1},
+                               image("#0b1a2e70", raycastTarget=False)]),
+            label("Title", (0.5, 1), (0, -300), (1000, 200), "POOLPARK", 150, "#ffffff", outline=OUTLINE),
+            label("Hint", (0.5, 0), (0, 440), (1000, 100), "TAP TO START", 64, "#ffffff", outline=OUTLINE),
             button("PlayButton", (0.5, 0), (0, 260), (460, 150), "#ff8c42", "PLAY", [call("OnClickPlayButton")], 70),
         ]),
         obj("InGamePanel", None, [stretch()], active=False, children=[
-            label("DragToMove", (0.5, 0), (0, 360), (900, 90), "DRAG TO MOVE", 60, INK, active=False),
-            hand("InfinityHand", (0.5, 0), (0, 700)),
+            label("DragToMove", (0.5, 0), (0, 360), (900, 90), "DRAG TO MOVE", 60, "#ffffff", active=False,
+                  outline=OUTLINE),
+            hand("InfinityHand", (0.5, 0), (0, 640), gesture="drag"),
         ]),
         obj("WinPanel", None, [stretch(), image("#00000099")], active=False, children=[
             label("Title", (0.5, 0.5), (0, 200), (900, 160), "WELL DONE!", 110),
@@ -621,9 +669,20 @@ def hud():
             button("RestartButton", (0.5, 0.5), (0, -100), (460, 150), "#ff3b5c", "RESTART",
                    [call("OnClickRestartButton")], 70),
         ]),
+        guide(), pool_unlocked_banner(),
         player_panel(),
     ] + [pump_panel(i) for i in range(4)] + [
-        obj("NormalGPPanel", None, [stretch()], active=False, children=[
+        obj("NormalGPPanel", None, [stretch(), {"type": "HeavyDirtHint", "hint": "HeavyHint"}], active=False,
+            children=[
+            # Rings closing in on the magnet head while it pulls: the suction made visible.
+            obj("Suction", None, [stretch(), {"type": "SuctionCue", "rings": ["Ring0", "Ring1", "Ring2"]}],
+                children=[obj(f"Ring{k}", None, [rect((0, 0), (0, 0), (150, 150)),
+                                                 image("#e8fbff", "ring", raycastTarget=False)], active=False)
+                          for k in range(3)]),
+            obj("HeavyHint", None, [rect((0.5, 0), (0, 620), (900, 100)), image("#ff3b5ce6", "pill",
+                                                                              raycastTarget=False),
+                                    {"type": "PopIn"}], active=False,
+                children=[obj("Label", None, [stretch(), text("TOO HEAVY - UPGRADE THE MAGNET", 46)])]),
             obj("Progress", None, [rect((0.5, 1), (0, -120), (760, 70)), image("#00000080", "pill",
                                                                               raycastTarget=False)],
                 children=[obj("Fill", None, [stretch(), image("#2fe07a", "pill", fillAmount=0.0, fillMethod="horizontal",
@@ -633,8 +692,15 @@ def hud():
                                                                                raycastTarget=False)]),
             button("HomeButton", (0, 1), (120, -260), (170, 170), "#ff8c42", "HOME",
                    [call("OnClickExitNormalGamePlay")], 40, active=False),
-            hand("GoHomeHand", (0, 1), (230, -330)),
-            label("PoolIsClean", (0.5, 0.5), (0, 300), (1000, 160), "POOL IS CLEAN!", 110, "#ffffff", active=False),
+            hand("GoHomeHand", (0, 1), (285, -300), points_at="../HomeButton"),
+            # A ribbon that pops in over a burst of confetti.
+            obj("PoolIsClean", None, [rect((0.5, 0.5), (0, 300), (1000, 200)), {"type": "PopIn"}], active=False,
+                children=[
+                    obj("Confetti", None, [rect((0.5, 0.5), (0, 0), (10, 10)), {"type": "UiBurst"}]),
+                    obj("Ribbon", None, [rect((0.5, 0.5), (0, 0), (940, 170)), image("#2fb34a", "pill",
+                                                                                    raycastTarget=False)],
+                        children=[obj("Label", None, [stretch(), text("POOL IS CLEAN!", 104, "#ffffff",
+                                                                       outline="#0d4a20")])])]),
             obj("UnlimitedBadge", None, [rect((1, 1), (-170, -260), (260, 90)), image("#7b61ff", "pill",
                                                                                      raycastTarget=False)],
                 active=False, children=[obj("Caption", None, [stretch(), text("UNLIMITED", 40)])]),
@@ -648,14 +714,14 @@ def hud():
                     label("Title", (0.5, 1), (0, -90), (860, 100), "UNLIMITED SUCTION!", 62),
                     button("FreeCollect", (0.5, 0), (0, 300), (520, 150), "#2fb34a", "COLLECT",
                            [call("OnClickCollectRVItem")], 60),
-                    button("AdsCollect", (0.5, 0), (0, 300), (520, 150), "#7b61ff", "WATCH AD",
-                           [call("OnClickCollectRVItem")], 60),
+                    video_button("AdsCollect", (0.5, 0), (0, 300), (520, 150), "#7b61ff", "WATCH AD",
+                                 [call("OnClickCollectRVItem")], 60),
                     button("CloseRVItemButton", (0.5, 0), (0, 120), (360, 110), "#ff3b5c", "NO THANKS",
                            [call("OnClickExitRVItem")], 44)]),
             obj("MaxLengthOffer", None, [rect((0.5, 0), (0, 330), (820, 260)), image("#163a5fe6", "rounded")],
                 active=False, children=[
-                    button("MaxLengthButton", (0.5, 0.5), (-150, 0), (440, 150), "#7b61ff", "MAX LENGTH",
-                           [call("OnClickRVMaxLengthButton")], 50),
+                    video_button("MaxLengthButton", (0.5, 0.5), (-150, 0), (440, 150), "#7b61ff", "MAX LENGTH",
+                                 [call("OnClickRVMaxLengthButton")], 48),
                     button("CloseMaxLengthButton", (0.5, 0.5), (260, 0), (200, 110), "#ff3b5c", "NO",
                            [call("OnClickExitRVMaxLengthButton")], 44)]),
         ]),
@@ -663,11 +729,36 @@ def hud():
             active=False, children=[
                 label("Title", (0.5, 1), (0, -90), (860, 100), "MONEY BAG!", 70),
                 label("Amount", (0.5, 0.5), (0, 60), (860, 120), "0", 90, "#ffd23f"),
-                button("TakeMoneyBagButton", (0.5, 0), (0, 280), (520, 150), "#7b61ff", "TAKE IT",
-                       [call("OnClickTakeMoneyBag")], 60),
+                video_button("TakeMoneyBagButton", (0.5, 0), (0, 280), (520, 150), "#7b61ff", "TAKE IT",
+                             [call("OnClickTakeMoneyBag")], 60),
                 button("CloseMoneyBagButton", (0.5, 0), (0, 110), (360, 110), "#ff3b5c", "NO THANKS",
                        [call("OnClickExitTakeMoneyBag")], 44)]),
     ])
+
+
+def guide():
+    """The first run's caption under the top bar, and the badge on the screen's edge that points
+    toward the current goal while it is out of sight."""
+    return obj("Guide", None, [stretch(), {"type": "TutorialGuide", "captionPanel": "Caption",
+                                           "caption": "Caption/Label", "pointer": "Pointer",
+                                           "pointerMark": "Pointer/Mark"}], children=[
+        obj("Caption", None, [rect((0.5, 1), (0, -262), (1000, 96)), image("#0b1f33c8", "pill", raycastTarget=False)],
+            active=False, children=[obj("Label", None, [stretch(), text("", 46, "#ffffff")])]),
+        obj("Pointer", None, [rect((0, 0), (0, 0), (120, 120)), image(ARROW, "circle", raycastTarget=False),
+                              {"type": "PopIn"}], active=False, children=[
+            obj("Rim", None, [stretch(), image("#ffffff", "ring", raycastTarget=False)]),
+            obj("Mark", None, [stretch(), text(">", 80, "#ffffff")])]),
+    ])
+
+
+def pool_unlocked_banner():
+    return obj("PoolUnlockedBanner", None, [rect((0.5, 0.5), (0, 420), (1000, 200)), {"type": "PopIn"}],
+               active=False, children=[
+                   obj("Confetti", None, [rect((0.5, 0.5), (0, 0), (10, 10)), {"type": "UiBurst", "count": 80}]),
+                   obj("Ribbon", None, [rect((0.5, 0.5), (0, 0), (960, 170)), image("#ff8c42", "pill",
+                                                                                   raycastTarget=False)],
+                       children=[obj("Label", None, [stretch(), text("POOL UNLOCKED!", 96, "#ffffff",
+                                                                      outline="#7a3300")])])])
 
 
 # ---------------------------------------------------------------- templates
@@ -698,11 +789,18 @@ def templates():
             {"type": "MoneyCollectorItem", "moneyItemValue": 1, "meshCollider": "."},
         ], scale=(0.45, 0.12, 0.3)),
         obj("MoneyNote", None, [mesh("box", MONEY)], scale=(0.4, 0.05, 0.25)),
-        obj("moneyUI", None, [rect((0.5, 0.5), (0, 0), (70, 70)), image(MONEY, "circle", raycastTarget=False)]),
-        obj("ScorePopup", None, [rect((0.5, 0.5), (0, 0), (260, 90)), {"type": "ScoreController"}], children=[
-            obj("Label", None, [stretch(), text("+$0", 56, "#2fe07a")])]),
-        obj("NoMoneyPopup", None, [rect((0.5, 0.5), (0, 0), (420, 90)), {"type": "ScoreController"}], children=[
-            obj("Label", None, [stretch(), text("NOT ENOUGH MONEY", 48, "#ff3b5c")])]),
+        # Anchored on the counter's left edge, where its icon is: a flight to the anchors lands there.
+        obj("moneyUI", None, [rect((0, 0.5), (0, 0), (76, 76)), image(COIN, "coin", raycastTarget=False)]),
+        # The label first (its text is the first child's), then a puff of sparks where the item went.
+        obj("ScorePopup", None, [rect((0.5, 0.5), (0, 0), (260, 90)), {"type": "ScoreController"}, {"type": "PopIn"}],
+            children=[obj("Label", None, [stretch(), text("+$0", 60, "#ffd23f", outline=OUTLINE)]),
+                      obj("Sparks", None, [rect((0.5, 0), (0, -20), (10, 10)),
+                                           {"type": "UiBurst", "count": 12, "speed": 700, "gravity": 900,
+                                            "lifetime": 0.5, "pieceSize": 16, "spread": 180,
+                                            "colours": ["#ffffff", "#bff4ff", "#ffd23f"]}])]),
+        obj("NoMoneyPopup", None, [rect((0.5, 0.5), (0, 0), (560, 100)), {"type": "ScoreController"},
+                                   {"type": "PopIn"}],
+            children=[obj("Label", None, [stretch(), text("NOT ENOUGH MONEY", 52, "#ff5a6e", outline="#3a0010")])]),
         obj("Customer", None, [
             {"type": "BotController", "skinList": [f"Look{k}" for k in range(len(looks))], "turnPS": "TurnPS",
              "waterPS": "WaterPS"},

@@ -399,9 +399,10 @@ int Run(const WindowOptions& options) {
             }
             if (s == ScriptRunner::Status::Quit) break;
             if (s == ScriptRunner::Status::Done) {
-                // The controls go back to the person at the window.
+                // The controls go back to the person at the window; a screenshot run whose
+                // script ends with the finger down keeps it down, so the shot shows a held stick.
                 scriptRunning = false;
-                piloted->SetPiloting(false);
+                if (!(screenshot && piloted->Pilot().IsHeld())) piloted->SetPiloting(false);
                 Log::Info("script done after " + std::to_string(Time::realtimeSinceStartup) +
                           " s: your turn");
             }

@@ -4,6 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/anim/Animator.h"
+#include "engine/fx/UiBurst.h"
+#include "engine/input/FloatingJoystick.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FigureRenderer.h"
 #include "engine/render/Light.h"
@@ -118,11 +122,48 @@ void BuildPeakScene(Scene& s) {
     }
 }
 
+// The HUD's effects at their busiest: two confetti bursts, coins in flight and on prices,
+// outlined world labels, guide hands and a held joystick.
+void AddHudEffects(Scene& s, SceneObject* canvasObject) {
+    for (int b = 0; b < 2; ++b) {
+        auto* burst =
+            Element(s, "Confetti", canvasObject, {540, 1200}, {10, 10})->Object().AddComponent<UiBurst>();
+        burst->count = 80;
+        burst->Play();
+    }
+    for (int i = 0; i < 30; ++i) {
+        auto* coin = Element(s, "Coin", canvasObject, {60.0f + 30 * i, 1700}, {76, 76})
+                         ->Object()
+                         .AddComponent<Image>();
+        coin->sprite = "coin";
+        coin->colour = {1.0f, 0.77f, 0.19f, 1.0f};
+        auto* label = Element(s, "Price", canvasObject, {60.0f + 30 * i, 1600}, {240, 90})
+                          ->Object()
+                          .AddComponent<Text>();
+        label->text = "+$12";
+        label->outline = {0.04f, 0.12f, 0.2f, 1.0f};
+    }
+    for (int i = 0; i < 3; ++i)
+        Element(s, "Hand", canvasObject, {200.0f + 300 * i, 800}, {130, 130})
+            ->Object()
+            .AddComponent<Image>()
+            ->sprite = "hand";
+    Element(s, "Stick", canvasObject, {0, 0}, {0, 0})->Object().AddComponent<FloatingJoystick>();
+}
+
 void BM_RenderListBuildPeak(benchmark::State& state) {
     Log::SetQuiet(true);
     Canvas::SetScreenSize({720, 1280});
     World world;
     BuildPeakScene(world.GetScene());
+    AddHudEffects(world.GetScene(), world.GetScene().Find("/Canvas"));
+    // A finger held after a drag, so the joystick's ring and knob are drawn too.
+    ScriptedInput finger;
+    finger.SetScreenSize({720, 1280});
+    finger.PressAt({360, 1000});
+    Input::BeginFrame(finger);
+    finger.MoveTo({420, 940});
+    Input::BeginFrame(finger);
     RenderList list;
     double time = 0.0;
     // The first builds grow the arrays; after that a frame reuses them.

@@ -62,6 +62,17 @@ def green(p):
     return 100 <= h <= 160 and s > 0.3 and v > 0.2
 
 
+def gold(p):
+    """The HUD's coin: the same gold on the counter, the prices and the flying coins."""
+    h, s, v = hsv(p)
+    return 35 <= h <= 55 and s > 0.5 and v > 0.5
+
+
+def under_dim(rgb, dim=(11, 26, 46), alpha=0x70 / 255):
+    """A colour seen through the start screen's dimming veil."""
+    return tuple(round(c * (1 - alpha) + d * alpha) for c, d in zip(rgb, dim))
+
+
 def dark(p):
     return max(p) < 90
 

@@ -154,7 +154,7 @@ if os.environ["AD_UP"] == "0":
 done
 grep -q '"name":"rewarded:taken:Upgrade_Length_Pool-0"' "$WORK/a/events.jsonl" || fail "the video's reward was not taken"
 
-# 3. The park after customers came: the start panel over the park, the coin counter, the price
+# 3. The park after customers came: the start panel dimming the park, the coin counter, the price
 # over pool 1's locked station, the desk.
 K="$WORK/busy"
 "$SIM" --data-dir "$K" --set tutorial=1 --set poolID_0_isClean=1 --seconds 30 >/dev/null 2>&1 \
@@ -162,18 +162,21 @@ K="$WORK/busy"
 shot "$K" "$WORK/park.png" 3
 check_png "$WORK/park.png" 720 1280 '
 deck = region(rows, 0, 0, 720, 1100, 4)
-if sum(near(p, hex_rgb("#f3efe6"), 20) for p in deck) < 0.3 * len(deck):
-    problems.append("the deck does not fill the park")
+if sum(near(p, under_dim(hex_rgb("#f3efe6")), 20) for p in deck) < 0.3 * len(deck):
+    problems.append(f"the deck does not fill the park under the start screen veil: {rows[600][360]}")
 why = drawn(rows, ui, (540, 260), (460, 150), "#ff8c42")
 if why:
     problems.append(f"the PLAY button: {why}")
-ink = sum(near(p, hex_rgb("#163a5f"), 30) for p in region(rows, 0, 0, 720, 640, 2))
+# Light letters in dark outlines (title, prices) and the dark level label.
+ink = sum(near(p, hex_rgb("#163a5f"), 30) or near(p, hex_rgb("#0b1f33"), 30)
+          for p in region(rows, 0, 0, 720, 640, 2))
 if ink < 2000:
     problems.append(f"little dark HUD text in the upper half ({ink} pixels: title, level, prices)")
 cx, cy = ui.px(220 - 120, ui.size[1] - 90)
-if not green(rows[cy][cx]):
-    problems.append(f"no coin icon at ({cx}, {cy}): {rows[cy][cx]}")
-if sum(near(p, hex_rgb("#ff3b5c"), 40) for p in region(rows, 360, 300, 720, 1100, 2)) < 50:
+coin = region(rows, cx - 12, cy - 12, cx + 12, cy + 12)
+if sum(map(gold, coin)) < 0.4 * len(coin):
+    problems.append(f"no gold coin icon at ({cx}, {cy}): {rows[cy][cx]}")
+if sum(near(p, under_dim(hex_rgb("#ff3b5c")), 40) for p in region(rows, 360, 300, 720, 1100, 2)) < 50:
     problems.append("the ticket desk (its red roof) is not in sight")
 '
 

@@ -1,6 +1,8 @@
 #include "engine/render/RenderList.h"
 
 #include "engine/fx/ParticleEffect.h"
+#include "engine/fx/UiBurst.h"
+#include "engine/input/FloatingJoystick.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FigureRenderer.h"
 #include "engine/render/Light.h"
@@ -55,7 +57,7 @@ enum Tint { kNoTint = 0, kPressed = 1, kGreyed = 2 };
 glm::vec4 ApplyTint(glm::vec4 c, int tint) {
     if (tint == kGreyed) {
         const float luminance = glm::dot(glm::vec3(c), glm::vec3(0.30f, 0.59f, 0.11f));
-        return {glm::vec3(0.45f + 0.4f * luminance), c.a};
+        return {glm::vec3(0.32f + 0.4f * luminance), c.a};
     }
     if (tint == kPressed) return {glm::vec3(c) * 0.78f, c.a};
     return c;
@@ -270,13 +272,144 @@ void RenderList::BuildUi() {
         const UiFrame whole{{0.0f, 0.0f}, {1.0f, 1.0f}, UiRect{{0.0f, 0.0f}, uiScreen_ / scale}};
         VisitUi(canvas->Object(), whole, scale, kNoTint);
     }
+    AddJoysticks();
+}
+
+void RenderList::AddJoysticks() {
+    // Over the whole UI: the finger is on it, so nothing may hide where the stick is.
+    for (const FloatingJoystick* stick : FloatingJoystick::Enabled()) {
+        if (!stick->IsActive() || !stick->IsActiveAndEnabled()) continue;
+        const float r = stick->radius;
+        const glm::vec2 o = stick->Origin(), k = stick->Knob();
+        UiDrawItem base;
+        base.object = &stick->Object();
+        base.ellipse = true;
+        base.rect = UiRect{o - glm::vec2(r), o + glm::vec2(r)};
+        base.colour = {0.05f, 0.1f, 0.2f, 0.12f};
+        ui_.push_back(base);
+        base.ringWidth = std::max(3.0f, 0.07f * r);
+        base.colour = {1.0f, 1.0f, 1.0f, 0.8f};
+        ui_.push_back(base);
+        UiDrawItem knob = base;
+        knob.ringWidth = 0.0f;
+        const float kr = 0.45f * r;
+        // A soft shadow a little below the knob lifts it off the ring.
+        knob.rect = UiRect{k - glm::vec2(kr) + glm::vec2(0.0f, 0.12f * kr),
+                           k + glm::vec2(kr) + glm::vec2(0.0f, 0.12f * kr)};
+        knob.colour = {0.0f, 0.0f, 0.0f, 0.25f};
+        ui_.push_back(knob);
+        knob.rect = UiRect{k - glm::vec2(kr), k + glm::vec2(kr)};
+        knob.colour = {1.0f, 1.0f, 1.0f, 0.95f};
+        ui_.push_back(knob);
+        knob.rect = UiRect{k - glm::vec2(0.55f * kr), k + glm::vec2(0.55f * kr)};
+        knob.colour = {1.0f, 0.55f, 0.26f, 1.0f};
+        ui_.push_back(knob);
+    }
+}
+
+void RenderList::AddBurst(const UiBurst& burst, const UiRect& pixels, float scale,
+                          const SceneObject& object) {
+    const glm::vec2 centre = pixels.Center();
+    for (const UiBurst::Piece& piece : burst.Pieces()) {
+        const float fade = std::clamp(piece.life * 3.0f, 0.0f, 1.0f);
+        // Paper turning over: its width swings while it falls.
+        const float w = piece.size * (0.25f + 0.75f * std::abs(std::cos(piece.spin))) * scale;
+        const float h = piece.size * 0.6f * scale;
+        // Canvas units are y up, screen pixels y down.
+        const glm::vec2 c = centre + glm::vec2(piece.position.x, -piece.position.y) * scale;
+        UiDrawItem item;
+        item.object = &object;
+        item.rect = UiRect{c - glm::vec2(w, h) * 0.5f, c + glm::vec2(w, h) * 0.5f};
+        item.colour = glm::vec4(glm::vec3(piece.colour), piece.colour.a * fade);
+        ui_.push_back(item);
+    }
+}
+
+// Icons drawn from a few shapes of the batch, so that they cost no texture and no extra call.
+// Returns false for sprites that are a single shape (the caller pushes the item itself).
+bool RenderList::AddSprite(std::string_view sprite, const UiDrawItem& item) {
+    const UiRect r = item.rect;
+    const glm::vec2 size = r.Size(), c = r.Center();
+    const auto sub = [&](glm::vec2 lo, glm::vec2 hi) { return UiRect{r.min + size * lo, r.min + size * hi}; };
+    auto push = [&](UiRect rect, glm::vec4 colour, float corner = 0.0f, bool ellipse = false) {
+        UiDrawItem part = item;
+        part.rect = rect;
+        part.colour = colour;
+        part.cornerRadius = corner;
+        part.ellipse = ellipse;
+        ui_.push_back(part);
+    };
+    const glm::vec4 colour = item.colour;
+    const glm::vec4 dark{glm::vec3(colour) * 0.62f, colour.a};
+    if (sprite == "coin") {
+        // A gold coin: a darker rim, the face, a raised inner ring, a glint and a "$".
+        push(r, dark, 0.0f, true);
+        push(sub({0.08f, 0.04f}, {0.92f, 0.88f}), colour, 0.0f, true);
+        push(sub({0.2f, 0.16f}, {0.8f, 0.76f}), {glm::vec3(colour) * 0.85f, colour.a}, 0.0f, true);
+        push(sub({0.24f, 0.14f}, {0.44f, 0.3f}), {1.0f, 1.0f, 1.0f, 0.55f * colour.a}, 0.0f, true);
+        UiDrawItem mark = item;
+        mark.kind = UiDrawItem::Kind::Text;
+        mark.rect = sub({0.0f, -0.02f}, {1.0f, 0.9f});
+        mark.text = "$";
+        mark.fontPixels = 0.58f * size.y;
+        mark.bold = true;
+        mark.colour = dark;
+        ui_.push_back(mark);
+        return true;
+    }
+    if (sprite == "video") {
+        // A camera: its body and the lens on the right, with a play mark on the body.
+        const float shorter = std::min(size.x, size.y);
+        push(sub({0.0f, 0.18f}, {0.7f, 0.82f}), colour, 0.18f * shorter);
+        push(sub({0.66f, 0.3f}, {1.0f, 0.7f}), colour, 0.08f * shorter);
+        UiDrawItem mark = item;
+        mark.kind = UiDrawItem::Kind::Text;
+        mark.rect = sub({0.04f, 0.18f}, {0.66f, 0.82f});
+        mark.text = ">";
+        mark.fontPixels = 0.62f * size.y;
+        mark.bold = true;
+        mark.colour = {0.36f, 0.25f, 0.85f, colour.a};
+        ui_.push_back(mark);
+        return true;
+    }
+    if (sprite == "hand") {
+        // A pointing hand, finger up, with a dark rim so it shows on light and dark ground.
+        const glm::vec4 rim{0.09f, 0.16f, 0.28f, colour.a};
+        const float shorter = std::min(size.x, size.y);
+        const UiRect finger = sub({0.36f, 0.0f}, {0.6f, 0.62f});
+        const UiRect palm = sub({0.18f, 0.42f}, {0.86f, 1.0f});
+        const UiRect thumb = sub({0.02f, 0.5f}, {0.34f, 0.78f});
+        const glm::vec2 grow(0.05f * shorter);
+        for (const UiRect& part : {finger, palm, thumb})
+            push(UiRect{part.min - grow, part.max + grow}, rim, 0.5f * shorter);
+        push(finger, colour, 0.12f * shorter);
+        push(palm, colour, 0.22f * shorter);
+        push(thumb, colour, 0.14f * shorter);
+        // Knuckle lines.
+        push(sub({0.6f, 0.5f}, {0.64f, 0.62f}), {glm::vec3(colour) * 0.8f, colour.a}, 0.0f);
+        push(sub({0.74f, 0.5f}, {0.78f, 0.62f}), {glm::vec3(colour) * 0.8f, colour.a}, 0.0f);
+        (void)c;
+        return true;
+    }
+    if (sprite == "ring") {
+        UiDrawItem ring = item;
+        ring.ellipse = true;
+        ring.ringWidth = std::max(2.0f, 0.1f * std::min(size.x, size.y));
+        ui_.push_back(ring);
+        return true;
+    }
+    return false;
 }
 
 void RenderList::VisitUi(const SceneObject& object, const UiFrame& parent, float scale, int tint) {
     for (const auto& component : object.Components()) {
         if (component->Type() != TypeOf<Button>()) continue;
         const auto& button = static_cast<const Button&>(*component);
-        if (!button.IsEnabled()) continue;
+        // Switched off (a row at its cap) or greyed (the coins do not cover it): both read as "not now".
+        if (!button.IsEnabled() || button.greyed) {
+            tint = kGreyed;
+            break;
+        }
         if (!button.interactable) {
             tint = kGreyed;
         } else if (tint == kNoTint && button.IsPressed()) {
@@ -317,20 +450,25 @@ void RenderList::VisitUi(const SceneObject& object, const UiFrame& parent, float
             if (image.sprite == "rounded") item.cornerRadius = 0.2f * shorter;
             if (image.sprite == "pill") item.cornerRadius = 0.5f * shorter;
             if (image.sprite == "circle") item.ellipse = true;
-            if (size.x > 0.0f && size.y > 0.0f) ui_.push_back(item);
+            if (size.x > 0.0f && size.y > 0.0f && !AddSprite(image.sprite, item)) ui_.push_back(item);
         } else if (type == TypeOf<Text>() && placeable) {
             const auto& text = static_cast<const Text&>(*component);
             if (!text.IsEnabled() || text.text.empty() || text.colour.a <= 0.0f) continue;
             UiDrawItem item;
             item.kind = UiDrawItem::Kind::Text;
             item.rect = pixels;
-            item.colour = ApplyTint(text.colour, tint);
+            // Captions of a greyed button stay light on the grey, so its price still reads.
+            item.colour = tint == kGreyed ? glm::vec4(glm::vec3(text.colour), text.colour.a * 0.9f)
+                                          : ApplyTint(text.colour, tint);
             item.object = &object;
             item.text = text.text;
             item.fontPixels = text.fontSize * scale;
             item.alignment = text.alignment;
             item.bold = text.bold;
+            item.outline = text.outline;
             if (item.fontPixels > 0.0f) ui_.push_back(item);
+        } else if (type == TypeOf<UiBurst>() && placeable) {
+            AddBurst(static_cast<const UiBurst&>(*component), pixels, scale, object);
         }
     }
 

@@ -10,12 +10,14 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pp {
 
 class Canvas;
 class Scene;
+class UiBurst;
 class SceneObject;
 
 // Everything a frame draws, gathered from the scene on the CPU so that the
@@ -115,6 +117,10 @@ class RenderList {
     void BuildUi();
     void VisitUi(const SceneObject& object, const UiFrame& parent, float scale, int tint);
     void FinishBatches();
+    // Ring and knob of every held joystick, over the rest of the UI.
+    void AddJoysticks();
+    void AddBurst(const UiBurst& burst, const UiRect& pixels, float scale, const SceneObject& object);
+    bool AddSprite(std::string_view sprite, const UiDrawItem& item);
 
     std::array<Batch, kMeshShapeCount> opaque_;
     std::array<Batch, kMeshShapeCount> transparent_;

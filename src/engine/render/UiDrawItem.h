@@ -31,12 +31,16 @@ struct UiDrawItem {
     float fillAmount = 1.0f;
     float cornerRadius = 0.0f;  // px
     bool ellipse = false;
+    // An ellipse drawn as a ring of this width (px); 0 fills it.
+    float ringWidth = 0.0f;
 
     // Text: points into the Text component, so it holds until that changes.
     std::string_view text;
     float fontPixels = 0.0f;  // line height
     Text::Alignment alignment = Text::Alignment::Center;
     bool bold = false;
+    // Alpha 0: no outline.
+    glm::vec4 outline{0.0f};
 };
 
 }  // namespace pp

@@ -116,7 +116,10 @@ LocalAdService::Overlay LocalAdService::GetOverlay(glm::vec2 screenSize) const {
         o.card = Box{UiRect{{0.0f, 0.0f}, {w, h}}, ad.rewarded ? kRewardedCard : kInterstitialCard};
         o.title = Label{
             ad.rewarded ? "Rewarded video" : "Advertisement", {w * 0.5f, h * 0.38f}, unit * 0.09f, kWhite};
-        o.placement = Label{ad.info.placement, {w * 0.5f, h * 0.45f}, unit * 0.05f, kSoftWhite};
+        std::string words = cardWords_ ? cardWords_(ad.info.placement, ad.rewarded) : std::string();
+        if (words.empty())
+            words = ad.rewarded ? "Watch to the end for your reward" : "Back to the game in a moment";
+        o.placement = Label{std::move(words), {w * 0.5f, h * 0.45f}, unit * 0.05f, kSoftWhite};
         std::string countdown;
         if (ad.rewarded) {
             countdown = ad.rewardGiven
@@ -131,12 +134,13 @@ LocalAdService::Overlay LocalAdService::GetOverlay(glm::vec2 screenSize) const {
         o.closeLabel = Label{"X", close.Center(), close.Size().y * 0.6f, kDark};
         o.closeAvailable = CloseWorks();
     }
-    if (IsBannerVisible()) {
+    if (IsBannerVisible() && !o.fullScreen) {
         const UiRect strip = BannerRect(screenSize);
         o.banner = true;
         o.bannerStrip = Box{strip, kBannerColour};
+        // A house ad, as a banner slot shows when it has one; the placement is no player's business.
         o.bannerText =
-            Label{"Banner ad - " + banner_.Placement(), strip.Center(), strip.Size().y * 0.45f, kWhite};
+            Label{"AD  SPLASH SODA - cool off with a fizz!", strip.Center(), strip.Size().y * 0.4f, kWhite};
     }
     return o;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,7 +42,8 @@ class LocalAdService final : public FullScreenAdService {
         glm::vec4 colour{1.0f};
     };
     // What to draw on top of the game this frame. Draw the card, its labels, the close button
-    // (when closeAvailable) with its label, then the banner and its text.
+    // (when closeAvailable) with its label, then the banner and its text. While a card is up
+    // there is no banner: the card covers the whole window, as a phone's full-screen ad does.
     struct Overlay {
         bool fullScreen = false;  // a card covers the window and takes every tap
         Box card;
@@ -58,6 +60,12 @@ class LocalAdService final : public FullScreenAdService {
     };
 
     explicit LocalAdService(EventLog* log = nullptr);
+
+    // The card's line under its title, from the placement: the game tells what a video is
+    // for ("Watch a video for +100 coins"). Without it, or when it answers "", the card says
+    // something general; it never shows the placement's internal name.
+    using CardWords = std::function<std::string(std::string_view placement, bool rewarded)>;
+    void SetCardWords(CardWords words) { cardWords_ = std::move(words); }
 
     // There is no network to wait for.
     bool IsRewardedReady() const override { return true; }
@@ -80,6 +88,8 @@ class LocalAdService final : public FullScreenAdService {
 
   private:
     bool CloseWorks() const;
+
+    CardWords cardWords_;
 };
 
 }  // namespace pp

@@ -9,7 +9,9 @@
 namespace pp {
 
 void Button::RegisterFields(FieldList& f) {
-    f.Add("interactable", &Button::interactable).Add("onClick", &Button::onClick);
+    f.Add("interactable", &Button::interactable)
+        .Add("greyed", &Button::greyed)
+        .Add("onClick", &Button::onClick);
 }
 PP_REGISTER_COMPONENT(Button);
 

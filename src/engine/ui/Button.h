@@ -20,11 +20,15 @@ class Button : public Behaviour {
     // A clone gets the configured values only: listeners added from code
     // belong to the code that holds the original.
     Button(const Button& other)
-        : Behaviour(other), interactable(other.interactable), onClick(other.onClick) {}
+        : Behaviour(other), interactable(other.interactable), greyed(other.greyed), onClick(other.onClick) {}
 
     // Off: drawn greyed out, and it still catches the pointer so that a
     // press never falls through to what lies under it.
     bool interactable = true;
+    // Drawn greyed out but still pressable: a buy button the coins do not
+    // cover answers a press (with a shake and a "not enough" popup) instead of
+    // ignoring it.
+    bool greyed = false;
     // Bound in the layout; they run before the listeners added from code.
     std::vector<MethodCall> onClick;
 

@@ -9,7 +9,8 @@ void Text::RegisterFields(FieldList& f) {
         .Add("fontSize", &Text::fontSize, "canvas units")
         .Add("colour", &Text::colour)
         .Add("alignment", &Text::alignment)
-        .Add("bold", &Text::bold);
+        .Add("bold", &Text::bold)
+        .Add("outline", &Text::outline);
 }
 PP_REGISTER_COMPONENT(Text);
 

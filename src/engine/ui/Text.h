@@ -25,6 +25,9 @@ class Text : public Behaviour {
     glm::vec4 colour{1.0f};
     Alignment alignment = Alignment::Center;
     bool bold = false;
+    // Drawn around every glyph when its alpha is above 0: labels over the
+    // world (the deck, the water) stay readable whatever lies behind them.
+    glm::vec4 outline{0.0f};
 
     static void RegisterFields(FieldList& f);
 };

@@ -91,6 +91,7 @@ void LockedItem::PoolUnclocked() {
     }
     SaveManager::SetPoolUnlock(id);
     if (poolController) poolController->ToggleUnlockPool(false, true);
+    if (UIController::Instance) UIController::Instance->ShowPoolUnlocked(id);
 }
 
 void LockedItem::ToggleCollider(bool enable) {

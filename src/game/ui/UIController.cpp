@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Scene.h"
+#include "engine/services/LocalAdService.h"
 #include "engine/services/Random.h"
 #include "engine/services/Services.h"
 #include "engine/time/Time.h"
@@ -21,6 +22,7 @@
 #include "game/monetisation/Analytics.h"
 #include "game/poolclean/PlayerController.h"
 #include "game/poolclean/RobotController.h"
+#include "game/ui/AdCardWords.h"
 #include "game/ui/VaccumUpgradeUI.h"
 
 namespace pp {
@@ -76,7 +78,9 @@ void UIController::RegisterFields(FieldList& f) {
         .Add("rvLengthButton", &UIController::rvLengthButton)
         .Add("isExitClicked", &UIController::isExitClicked)
         .Add("moneyBagUI", &UIController::moneyBagUI)
-        .Add("moneyTxt", &UIController::moneyTxt);
+        .Add("moneyTxt", &UIController::moneyTxt)
+        .Add("poolUnlockedBanner", &UIController::poolUnlockedBanner)
+        .Add("poolUnlockedText", &UIController::poolUnlockedText);
 
     // Operations the layout's buttons bind to.
     f.Method("StartGameUI", &UIController::StartGameUI)
@@ -122,6 +126,9 @@ void UIController::OnCreate() {
     // The ads manager tells nobody when a video ends without a reward; the
     // money bag offer listens itself so that the character is never left frozen.
     subscribedAds = &Services::Ads();
+    // The window's own ad cards tell the player what a video is for, in the game's words.
+    if (auto* local = dynamic_cast<LocalAdService*>(subscribedAds))
+        local->SetCardWords(&AdCardWords::Describe);
     closedSubscription =
         subscribedAds->rewardedClosed.Subscribe([this](const AdInfo&) { OnRewardedNotGranted(); });
     failedSubscription =
@@ -164,13 +171,19 @@ void UIController::OnStart() {
     tutorialShowEnd = true;
 
     const bool tutorialPending = GamePreferences::GetTutorial() <= 0;
-    Show(DragToMoveObject, !tutorialPending);
+    Show(DragToMoveObject, !tutorialPending && !playerHasMoved);
     Show(tutorialInfinityHand, tutorialPending);
     Show(goHomeTutorialHand, tutorialPending);
     firstTouchTutorial = tutorialPending;
 }
 
 void UIController::OnUpdate() {
+    // The drag hint goes for good with the first steer it asked for.
+    if (!playerHasMoved && DragToMoveObject && DragToMoveObject->ActiveInHierarchy() && floatingJoystick &&
+        floatingJoystick->IsActiveAndEnabled() && glm::length(floatingJoystick->Direction()) > 0.0f) {
+        playerHasMoved = true;
+        Show(DragToMoveObject, false);
+    }
     const bool pressed = Input::GetPointerDown();
     // The hand goes on the first press, even during a tutorial camera tour.
     if (firstTouchTutorial && pressed) {
@@ -209,6 +222,8 @@ void UIController::ToggleUI(bool enable, const std::string& panelName) {
         Show(commonPanel, !enable);
     } else if (panelName == "poolIsClean") {
         Show(poolIsClean, enable);
+        // Nothing is left to reach: an offer of a longer arm has lost its moment.
+        if (enable) ToggleRVLengthToMaxButton(false);
     } else {
         Show(normalGpPanel, false);
         Show(poolIsClean, false);
@@ -226,7 +241,17 @@ void UIController::ToggleHomeButtonAnim(bool enable) {
 }
 
 void UIController::ToggleDragAndMoveButton(bool enable) {
-    Show(DragToMoveObject, enable);
+    Show(DragToMoveObject, enable && !playerHasMoved);
+}
+
+void UIController::ShowPoolUnlocked(int poolID) {
+    if (!poolUnlockedBanner) return;
+    if (poolUnlockedText) poolUnlockedText->text = "POOL " + std::to_string(poolID + 1) + " UNLOCKED!";
+    // Shown anew (its pop and confetti replay on activation), then gone by itself.
+    poolUnlockedBanner->SetActive(false);
+    poolUnlockedBanner->SetActive(true);
+    CancelInvoke("HidePoolUnlocked");
+    Invoke("HidePoolUnlocked", 3.0f, [this] { Show(poolUnlockedBanner, false); });
 }
 
 void UIController::ToggleTutorialUI(bool enable) {

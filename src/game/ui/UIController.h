@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,7 @@ class FloatingJoystick;
 class Image;
 class MoneyBagController;
 class PumpMachineController;
+class RectTransform;
 class SceneObject;
 class Text;
 class Transform;
@@ -101,6 +103,10 @@ class UIController : public Behaviour {
     bool isExitClicked = false;
 
     // Money bag offer.
+    // Celebration of an unlocked pool: shown for a few seconds; its label names the pool.
+    SceneObject* poolUnlockedBanner = nullptr;
+    Text* poolUnlockedText = nullptr;
+
     SceneObject* moneyBagUI = nullptr;
     Text* moneyTxt = nullptr;
     // Null when no bag is offered.
@@ -118,6 +124,7 @@ class UIController : public Behaviour {
     void ToggleUI(bool enable, const std::string& panelName = "");
     void ToggleNormalGPUI(bool enable);
     void ToggleHomeButtonAnim(bool enable);
+    // Showing is refused once the player has moved: the hint has done its job.
     void ToggleDragAndMoveButton(bool enable);
     void ToggleTutorialUI(bool enable);
     void ResetNormalGPUIFillImage();
@@ -178,6 +185,10 @@ class UIController : public Behaviour {
     bool IsUnlimitedCountdownRunning() const { return startTimerMaxPowerEndRVReward; }
     float UnlimitedSecondsLeft() const { return currentTimeToEndMaxPowerRV; }
     bool IsMoneyBagVideoPending() const { return moneyBagVideoPending; }
+    bool PlayerHasMoved() const { return playerHasMoved; }
+
+    // The banner and confetti of a newly unlocked pool.
+    void ShowPoolUnlocked(int poolID);
 
     static void RegisterFields(FieldList& f);
 
@@ -198,6 +209,8 @@ class UIController : public Behaviour {
     int CurrentPoolID() const;
     void UpgradeVacuum(int poolID, bool _isAds, VacRow kind);
     void BuyPlayerUpgrade(const std::string& row);
+    // The coins do not cover a press of `button`: the no-money popup and a shake of the button.
+    void RefusePurchase(Button* button);
     void GiveCharacterInputBack();
     void OnRewardedNotGranted();
 
@@ -207,6 +220,10 @@ class UIController : public Behaviour {
     float currentTimeToEndMaxPowerRV = 0.0f;
     // A money-bag video was asked for and has neither paid out nor ended.
     bool moneyBagVideoPending = false;
+    // Resting x of each shaken button, so that a shake never starts from a shaken place.
+    std::unordered_map<const RectTransform*, float> shakeHome;
+    // The player has steered once: the drag hint stays away from then on.
+    bool playerHasMoved = false;
     AdService* subscribedAds = nullptr;
     int closedSubscription = 0;
     int failedSubscription = 0;

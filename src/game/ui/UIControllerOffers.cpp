@@ -232,7 +232,8 @@ void UIController::ToggleRVLengthToMaxButton(bool enable) {
         rvLengthButton->SetActive(false);
         return;
     }
-    if (isExitClicked) return;
+    // A clean pool has nothing left for a longer arm to reach.
+    if (isExitClicked || (poolIsClean && poolIsClean->ActiveSelf())) return;
     rvLengthButton->SetActive(true);
     VantroAdsManager::SuggestRewardedAd("RV_MaxLength");
 }

@@ -1,6 +1,8 @@
 #include "engine/math/Saturating.h"
 #include "engine/scene/Scene.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameAudio.h"
 #include "game/core/GamePreferences.h"
@@ -15,6 +17,7 @@
 #include "game/ui/VaccumUpgradeUI.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -28,8 +31,13 @@ void Show(SceneObject* o, bool on) {
 void ShowAll(const std::vector<SceneObject*>& objects, bool on) {
     for (SceneObject* o : objects) Show(o, on);
 }
-void SetButton(Button* b, bool on) {
-    if (b) b->SetEnabled(on);
+// A row at its cap switches its button off; one the coins do not cover stays
+// pressable but greyed, so that a press answers with a shake and "not enough money".
+enum class Buy { Yes, TooDear, Max };
+void SetButton(Button* b, Buy state) {
+    if (!b) return;
+    b->SetEnabled(state != Buy::Max);
+    b->greyed = state != Buy::Yes;
 }
 void SetLabel(Text* t, const std::string& text) {
     if (t) t->text = text;
@@ -86,7 +94,7 @@ void UIController::RefreshVacRow(VaccumUpgradeUI& row, VacRow kind, int cap) {
     const int p = row.ID;
     const int level = length ? SaveManager::GetRobotLevel(p) : SaveManager::GetMagnetLevel(p);
     if (level >= cap) {
-        SetButton(w.buy, false);
+        SetButton(w.buy, Buy::Max);
         SetLabel(w.level, "MAX");
         SetLabel(w.price, "MAX");
         ShowAll(w.affordableOnly, false);
@@ -98,12 +106,12 @@ void UIController::RefreshVacRow(VaccumUpgradeUI& row, VacRow kind, int cap) {
     SetLabel(w.price, GamePreferences::FormatNumberText(price));
     SetLabel(w.level, "LEVEL" + GamePreferences::FormatNumberText(level + 1));
     if (price <= GamePreferences::GetGameCoins()) {
-        SetButton(w.buy, true);
+        SetButton(w.buy, Buy::Yes);
         ShowAll(w.affordableOnly, true);
         Show(w.ads, false);
         return;
     }
-    SetButton(w.buy, false);
+    SetButton(w.buy, Buy::TooDear);
     ShowAll(w.affordableOnly, false);
     // Pool 1's first length level is the tutorial's: it is bought, never watched for.
     if (p == 1 && SaveManager::GetRobotLevel(1) == 0) return;
@@ -176,10 +184,10 @@ void UIController::UpdatePlayerUpgradeButtons(const std::string& buttonName) {
         else
             character->RefreshPlayerCapacity();
         const bool affordable = GamePreferences::GetGameCoins() >= price;
-        SetButton(buy, affordable);
+        SetButton(buy, affordable ? Buy::Yes : Buy::TooDear);
         ShowAll(affordableOnly, affordable);
     } else {
-        SetButton(buy, false);
+        SetButton(buy, Buy::Max);
         SetLabel(priceTxt, "MAX");
         SetLabel(levelTxt, "MAX");
         ShowAll(affordableOnly, false);
@@ -189,7 +197,7 @@ void UIController::UpdatePlayerUpgradeButtons(const std::string& buttonName) {
 void UIController::UpdateTrashHolderCapacityButton() {
     const int price = Coins(SaveManager::GetTrashHolderPrice());
     if (GamePreferences::GetGameCoins() < price) {
-        SetButton(UpdgradeFuelButton, false);
+        SetButton(UpdgradeFuelButton, Buy::TooDear);
         ShowAll(trashHolderCapNoMoneyObjectsList, false);
         return;
     }
@@ -197,11 +205,11 @@ void UIController::UpdateTrashHolderCapacityButton() {
     const int level = SaveManager::GetTrashHolderCapacityLevel();
     const CharacterControl* character = CharacterControl::Instance;
     if (character && level < character->maxTrashHolderCap) {
-        SetButton(UpdgradeFuelButton, true);
+        SetButton(UpdgradeFuelButton, Buy::Yes);
         SetLabel(FuelPriceTxt, GamePreferences::FormatNumberText(price));
         SetLabel(FuelLevelTxt, "LEVEL " + GamePreferences::FormatNumberText(level + 1));
     } else {
-        SetButton(UpdgradeFuelButton, false);
+        SetButton(UpdgradeFuelButton, Buy::Max);
         SetLabel(FuelPriceTxt, "MAX");
         SetLabel(FuelLevelTxt, "MAX");
     }
@@ -219,7 +227,7 @@ void UIController::BuyPlayerUpgrade(const std::string& row) {
     const int price = Coins(speed ? GamePreferences::GetPlayerSpeedPriceGrowth()
                                   : GamePreferences::GetPlayerCapacityPriceGrowth());
     if (GamePreferences::GetGameCoins() < price) {
-        ShowNoMoney();
+        RefusePurchase(speed ? UpdgradePlayerSpeedButton : UpdgradePlayerCapacityButton);
         return;
     }
     GamePreferences::SubtractGameCoins(price);
@@ -248,7 +256,7 @@ void UIController::OnClickTrashHolderCapacityUpgradeButton() {
     if (!character || SaveManager::GetTrashHolderCapacityLevel() >= character->maxTrashHolderCap) return;
     const int price = Coins(SaveManager::GetTrashHolderPrice());
     if (GamePreferences::GetGameCoins() < price) {
-        ShowNoMoney();
+        RefusePurchase(UpdgradeFuelButton);
         return;
     }
     GamePreferences::SubtractGameCoins(price);
@@ -258,6 +266,22 @@ void UIController::OnClickTrashHolderCapacityUpgradeButton() {
     UpdateMagnetLevelButton(-1);
     UpdateTrashHolderCapacityButton();
     GameAudio::Play("upgrade");
+}
+
+void UIController::RefusePurchase(Button* button) {
+    ShowNoMoney();
+    auto* rect = button ? button->Object().GetComponent<RectTransform>() : nullptr;
+    if (!rect) return;
+    // A shake that starts over from the button's resting place, however often it is pressed.
+    const float home = shakeHome.try_emplace(rect, rect->anchoredPosition.x).first->second;
+    rect->anchoredPosition.x = home;
+    Tweens::Float(
+        0.0f, 1.0f, 0.4f,
+        [rect, home](float k) {
+            rect->anchoredPosition.x = home + 22.0f * std::sin(k * 18.85f) * (1.0f - k);
+        },
+        &button->Object())
+        .SetEase(Ease::Linear);
 }
 
 void UIController::OnClickRobotLengthUpgrade(int poolID) {
@@ -277,7 +301,9 @@ void UIController::UpgradeVacuum(int poolID, bool _isAds, VacRow kind) {
         const int price = Coins(length ? SaveManager::GetRobotLevelPrice(poolID)
                                        : SaveManager::GetMagnetLevelPrice(poolID));
         if (GamePreferences::GetGameCoins() < price) {
-            ShowNoMoney();
+            const VaccumUpgradeUI* row = RowOf(poolID);
+            RefusePurchase(row ? (length ? row->UpdgradeRobotLengthButton : row->UpdgradeMagnetButton)
+                               : nullptr);
             return;
         }
         GamePreferences::SubtractGameCoins(price);

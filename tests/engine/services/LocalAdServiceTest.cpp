@@ -168,7 +168,10 @@ TEST_F(LocalAds, BannerStripOnlyWhileLoadedAndShown) {
     const LocalAdService::Overlay shown = ads.GetOverlay(kScreen);
     ASSERT_TRUE(shown.banner);
     EXPECT_FALSE(shown.fullScreen);
-    EXPECT_NE(shown.bannerText.text.find("Main"), std::string::npos);
+    // A player reads an ad there, not the game's placement name.
+    EXPECT_FALSE(shown.bannerText.text.empty());
+    EXPECT_EQ(shown.bannerText.text.find("Main"), std::string::npos) << shown.bannerText.text;
+    EXPECT_EQ(shown.bannerText.text.find("Banner ad"), std::string::npos) << shown.bannerText.text;
     EXPECT_TRUE(ads.HandleTap(onStrip, kScreen));
     EXPECT_FALSE(ads.HandleTap(aboveStrip, kScreen));
 
@@ -213,6 +216,23 @@ TEST_F(LocalAds, RefusesASecondFullScreenAdButTakesOneAskedForWhenTheFirstCloses
     EXPECT_NE(lines[2].find(R"("placement":"Double Coins","shown":true)"), std::string::npos) << lines[2];
 }
 
+TEST_F(LocalAds, CardSaysWhatTheVideoIsForInTheGamesWords) {
+    ads.SetCardWords([](std::string_view placement, bool rewarded) {
+        return placement == "MoneyBag-1" && rewarded ? std::string("Watch a video for +100 coins")
+                                                     : std::string();
+    });
+    ads.ShowRewarded("MoneyBag-1");
+    Run(kStep);
+    EXPECT_EQ(ads.GetOverlay(kScreen).placement.text, "Watch a video for +100 coins");
+    ads.PressClose();
+    Run(kStep);
+    ads.ShowInterstitial("Enter Vacuum");
+    Run(kStep);
+    const std::string general = ads.GetOverlay(kScreen).placement.text;
+    EXPECT_FALSE(general.empty());
+    EXPECT_EQ(general.find("Vacuum"), std::string::npos) << general;
+}
+
 class LocalAdsLayout : public LocalAds, public testing::WithParamInterface<glm::vec2> {};
 
 TEST_P(LocalAdsLayout, CardCloseButtonAndBannerFitTheWindow) {
@@ -226,10 +246,16 @@ TEST_P(LocalAdsLayout, CardCloseButtonAndBannerFitTheWindow) {
     };
     ads.LoadBanner();
     ads.ShowBanner("Main");
+    Run(1.0);
+    // The banner alone first: where its strip lies; then under a card, where it is not drawn.
+    const UiRect strip = ads.GetOverlay(size).bannerStrip.pixels;
+    const LocalAdService::Label bannerText = ads.GetOverlay(size).bannerText;
+    ASSERT_TRUE(ads.GetOverlay(size).banner);
     ads.ShowRewarded("Revive");
     Run(1.0);
     const LocalAdService::Overlay o = ads.GetOverlay(size);
-    ASSERT_TRUE(o.fullScreen && o.banner);
+    ASSERT_TRUE(o.fullScreen);
+    EXPECT_FALSE(o.banner) << "the banner would lie over the full-screen card";
     EXPECT_EQ(o.card.pixels.min, glm::vec2(0.0f));
     EXPECT_EQ(o.card.pixels.max, size);
     EXPECT_GT(o.card.colour.a, 0.9f) << "the game must not show through";
@@ -241,18 +267,18 @@ TEST_P(LocalAdsLayout, CardCloseButtonAndBannerFitTheWindow) {
     EXPECT_LT(close.max.y, size.y * 0.5f);
     EXPECT_EQ(o.closeLabel.centre, close.Center());
 
-    const UiRect strip = o.bannerStrip.pixels;
     EXPECT_TRUE(inside(strip));
     EXPECT_EQ(strip.max.y, size.y);
     EXPECT_EQ(strip.Size().x, size.x);
     EXPECT_GT(strip.min.y, close.max.y);
     EXPECT_LE(strip.Size().y, size.y * 0.25f);
 
-    for (const auto* label : {&o.title, &o.placement, &o.countdown, &o.bannerText}) {
+    for (const auto* label : {&o.title, &o.placement, &o.countdown, &bannerText}) {
         EXPECT_FALSE(label->text.empty());
         EXPECT_TRUE(labelInside(*label)) << label->text;
-        EXPECT_FALSE(strip.Contains(label->centre) && label != &o.bannerText) << label->text;
+        EXPECT_FALSE(strip.Contains(label->centre) && label != &bannerText) << label->text;
     }
+    EXPECT_EQ(o.placement.text.find("Revive"), std::string::npos) << "the placement's name is internal";
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, LocalAdsLayout,

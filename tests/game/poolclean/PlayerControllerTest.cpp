@@ -228,7 +228,8 @@ TEST_P(Counting, GaugeOfferAndCleanFollowTheShareCollected) {
     for (int n = 1; n <= c.counted; ++n) {
         player->AddToCollectables();
         EXPECT_NEAR(UIController::Instance->progressImage->FillAmount(), float(n) / float(c.counted), 1e-6f);
-        EXPECT_EQ(offer->ActiveSelf(), n >= c.offerAfter) << "after item " << n;
+        // Up from its share on, and gone with the clean pool: nothing is left to reach.
+        EXPECT_EQ(offer->ActiveSelf(), n >= c.offerAfter && n < c.cleanAfter) << "after item " << n;
         EXPECT_EQ(banner->ActiveSelf(), n >= c.cleanAfter) << "after item " << n;
         EXPECT_EQ(SaveManager::IsPoolClean(0), n >= c.cleanAfter) << "after item " << n;
     }

@@ -166,7 +166,13 @@ class HudTest : public WorldFixture {
     void SetText(const std::string& path, const std::string& text) {
         Obj(path)->GetComponent<Text>()->text = text;
     }
-    bool ButtonOn(const std::string& path) { return Obj(path)->GetComponent<Button>()->IsEnabled(); }
+    // The row offers the purchase: its button is on and not greyed.
+    bool ButtonOn(const std::string& path) {
+        const Button* b = Obj(path)->GetComponent<Button>();
+        return b->IsEnabled() && !b->greyed;
+    }
+    // A press reaches it (greyed or not): a row at its cap is the only one that ignores it.
+    bool ButtonPressable(const std::string& path) { return Obj(path)->GetComponent<Button>()->IsClickable(); }
     int Popups() { return Obj("/Canvas/Scores")->GetTransform().ChildCount(); }
     int Suggested(const std::string& placement) { return analytics.Count("rewarded:suggested:" + placement); }
 

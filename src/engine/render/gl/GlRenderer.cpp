@@ -202,12 +202,18 @@ void main() {
     if (vShape.y > 1.5) {
         // A distance-field glyph: 0.5 is the outline; bold moves the cut outwards.
         float d = texture(uFont, vUv).r;
-        float edge = vShape.y > 2.5 ? 0.42 : 0.5;
+        // vShape.x moves the cut further out for the outline drawn under a label.
+        float edge = (vShape.y > 2.5 ? 0.42 : 0.5) - vShape.x;
         float w = max(fwidth(d) * 0.75, 1e-4);
         coverage = smoothstep(edge - w, edge + w, d);
     } else if (vShape.y > 0.5) {
         float f = length(vLocal / max(vHalf, vec2(1e-3))) - 1.0;
         coverage = clamp(0.5 - f / max(fwidth(f), 1e-5), 0.0, 1.0);
+        if (vShape.x > 0.0) {
+            // A ring: cut out the ellipse vShape.x pixels inside this one.
+            float g = length(vLocal / max(vHalf - vec2(vShape.x), vec2(1e-3))) - 1.0;
+            coverage *= clamp(0.5 + g / max(fwidth(g), 1e-5), 0.0, 1.0);
+        }
     } else {
         float r = min(vShape.x, min(vHalf.x, vHalf.y));
         vec2 q = abs(vLocal) - (vHalf - vec2(r));

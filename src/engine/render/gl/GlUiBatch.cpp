@@ -16,6 +16,10 @@ void ToBytes(glm::vec4 c, uint8_t* out) {
         out[i] = static_cast<uint8_t>(std::lround(std::clamp(c[i], 0.0f, 1.0f) * 255.0f));
 }
 
+// How far out of the letters' edge (in the distance field's 0..1) an outline reaches; the
+// field spans GlFont::kSpread baked pixels each side, so this is about 4 of the 6.
+constexpr float kOutlineCut = 0.33f;
+
 UiRect Scaled(const UiRect& r, glm::vec2 s) {
     return {r.min * s, r.max * s};
 }
@@ -70,14 +74,16 @@ void GlUiBatch::Push(glm::vec2 p, glm::vec2 uv, const uint8_t* colour, glm::vec2
 void GlUiBatch::Add(const UiDrawItem& item, const GlFont& font, glm::vec2 scale) {
     const UiRect r = Scaled(item.rect, scale);
     if (item.kind == UiDrawItem::Kind::Text) {
-        AddText(item.text, r, item.fontPixels * scale.y, item.colour, item.alignment, item.bold, font);
+        AddText(item.text, r, item.fontPixels * scale.y, item.colour, item.alignment, item.bold, font,
+                item.outline);
     } else {
-        AddRect(r, item.colour, item.cornerRadius * scale.y, item.ellipse, item.fillMethod, item.fillAmount);
+        AddRect(r, item.colour, item.cornerRadius * scale.y, item.ellipse, item.fillMethod, item.fillAmount,
+                item.ringWidth * scale.y);
     }
 }
 
 void GlUiBatch::AddRect(const UiRect& pixels, glm::vec4 colour, float cornerRadius, bool ellipse,
-                        Image::FillMethod fill, float amount) {
+                        Image::FillMethod fill, float amount, float ringWidth) {
     if (amount <= 0.0f && fill != Image::FillMethod::None) return;
     uint8_t c[4];
     ToBytes(colour, c);
@@ -85,7 +91,7 @@ void GlUiBatch::AddRect(const UiRect& pixels, glm::vec4 colour, float cornerRadi
     // keeps a straight cut where it ends.
     const glm::vec2 centre = pixels.Center();
     const glm::vec2 half = pixels.Size() * 0.5f;
-    const glm::vec2 shape(cornerRadius, ellipse ? 1.0f : 0.0f);
+    const glm::vec2 shape(ellipse ? ringWidth : cornerRadius, ellipse ? 1.0f : 0.0f);
     const glm::vec2 none(-1.0f);
 
     if (fill == Image::FillMethod::Radial360 && amount < 1.0f) {
@@ -114,13 +120,20 @@ void GlUiBatch::AddRect(const UiRect& pixels, glm::vec4 colour, float cornerRadi
 }
 
 void GlUiBatch::AddText(std::string_view text, const UiRect& pixels, float lineHeight, glm::vec4 colour,
-                        Text::Alignment alignment, bool bold, const GlFont& font) {
+                        Text::Alignment alignment, bool bold, const GlFont& font, glm::vec4 outline) {
     if (lineHeight <= 0.0f) return;
+    if (outline.a > 0.0f) {
+        // The same glyphs first, cut further out in the distance field: a rim of about a
+        // twelfth of the line height around every letter, under the letters themselves.
+        outlinePass_ = true;
+        AddText(text, pixels, lineHeight, outline, alignment, bold, font);
+        outlinePass_ = false;
+    }
     uint8_t c[4];
     ToBytes(colour, c);
     const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
     float top = pixels.Center().y - lineHeight * static_cast<float>(lines) * 0.5f;
-    const glm::vec2 shape(0.0f, bold ? 3.0f : 2.0f);
+    const glm::vec2 shape(outlinePass_ ? kOutlineCut : 0.0f, bold ? 3.0f : 2.0f);
     for (size_t start = 0; start <= text.size();) {
         size_t stop = text.find('\n', start);
         if (stop == std::string_view::npos) stop = text.size();

@@ -27,10 +27,13 @@ class GlUiBatch {
     // `scale` maps the item's pixels to drawable pixels.
     void Add(const UiDrawItem& item, const GlFont& font, glm::vec2 scale);
     void AddRect(const UiRect& pixels, glm::vec4 colour, float cornerRadius = 0.0f, bool ellipse = false,
-                 Image::FillMethod fill = Image::FillMethod::None, float amount = 1.0f);
-    // Lines split at '\n', centred vertically on the rect and aligned in it.
+                 Image::FillMethod fill = Image::FillMethod::None, float amount = 1.0f,
+                 float ringWidth = 0.0f);
+    // Lines split at '\n', centred vertically on the rect and aligned in it. An outline with
+    // alpha above 0 is drawn under the glyphs, in the same call.
     void AddText(std::string_view text, const UiRect& pixels, float lineHeight, glm::vec4 colour,
-                 Text::Alignment alignment, bool bold, const GlFont& font);
+                 Text::Alignment alignment, bool bold, const GlFont& font,
+                 glm::vec4 outline = glm::vec4(0.0f));
 
     bool Empty() const { return vertices_.empty(); }
     // Uploads and draws with the current program; returns the draw calls made.
@@ -53,6 +56,7 @@ class GlUiBatch {
     std::vector<Vertex> vertices_;
     std::vector<glm::vec2> fan_;
     std::vector<GlFont::Quad> quads_;
+    bool outlinePass_ = false;
     GLuint vao_ = 0;
     GLuint vbo_ = 0;
     size_t capacity_ = 0;
