@@ -54,7 +54,7 @@ if share < 0.6:
 near_band = region(rows, 0, 700, 720, 1180, 2)
 if sum(map(dirt, near_band)) < 0.01 * len(near_band):
     problems.append(f"hardly any dirt in front of the robot ({sum(map(dirt, near_band))} pixels)")
-# Inside the side walls, whose lawn-lit edges pass for dirt, and below the HUD's settings gear.
+# Inside the side walls, whose lawn-lit edges pass for dirt, and below the settings gear of the HUD.
 if sum(map(dirt, region(rows, 60, 130, 660, 600, 2))) > 0.002 * len(near_band):
     problems.append("dirt far from the robot, where the first band cannot be")
 # The pool camera frames the robot and the dirt low on the screen, above the banner; the arm,
