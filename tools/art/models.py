@@ -27,7 +27,7 @@ def figure(height, player):
     """A low-poly figure `height` tall: Hips (root, at hip height) with Torso, LegL, LegR;
     Torso holds Head (at the neck), ArmL and ArmR (at the shoulders); Head holds Hair or Hat.
     Left is +x (a figure faces +z). The tinted materials are skin, cloth_top,
-    cloth_bottom and hair; the customer's are white so a look's colours show as they are."""
+    cloth_bottom and hair (the FigureRenderer's colours replace them)."""
     h = height
     hip, shoulder, neck = 0.42 * h, 0.69 * h, 0.72 * h
     head = 0.26 * h
@@ -35,11 +35,11 @@ def figure(height, player):
         skin, top, bottom, hair = M("skin", "skin"), M("cloth_top", "coral"), M("cloth_bottom", "navy"), \
             M("hair", "bark")
     else:
-        skin, top, bottom, hair = M("skin", "white"), M("cloth_top", "white"), M("cloth_bottom", "white"), \
-            M("hair", "white")
+        skin, top, bottom, hair = M("skin", "skin"), M("cloth_top", "royal"), M("cloth_bottom", "sun"), \
+            M("hair", "bark")
     shoe = M("shoes", "white" if player else "ink")
     dark = M("eyes", "ink")
-    cheek = M("cheeks", "#ff9a8a")
+    cheek = M("cheeks", "blush")
 
     root = empty("Hips", None, (0, hip, 0))
     torso_w, torso_d = 0.30 * h, 0.19 * h
@@ -143,7 +143,7 @@ def tiled(size, loc, name="wall_tiles", metres=2.0):
 
 def pool_ladder(x, y, z, depth=1.0):
     """A chrome ladder hooked over the coping at the inner edge x (the basin is at -x)."""
-    steel = M("chrome", "#dfe8f2")
+    steel = M("chrome", "chrome")
     parts = []
     for dz in (-0.33, 0.33):
         parts += tube([(x + 0.35, y + 0.02, z + dz), (x + 0.35, y + 0.5, z + dz), (x + 0.1, y + 0.72, z + dz),
@@ -218,10 +218,10 @@ def pump_machine():
         cyl(0.09, 0.06, (0.3, 0.72, 0.34), M("stop", "cherry"), rot=(("x", 90),), sides=10),
         cyl(0.38, 1.3, (0, 1.58, 0.95), M("motor", "sun"), rot=(("z", 90),), sides=12, bevel=0.04),
         cyl(0.2, 1.36, (0, 1.58, 0.95), trim, rot=(("z", 90),), sides=12),
-        cyl(0.08, 0.5, (-0.5, 1.95, 1.2), M("chrome", "#dfe8f2"), sides=8),
+        cyl(0.08, 0.5, (-0.5, 1.95, 1.2), M("chrome", "chrome"), sides=8),
         torus(0.32, 0.09, (0.92, 0.75, 0.9), M("hose", "navy"), rot=(("z", 90),), seg=14, ring=6),
         torus(0.16, 0.09, (0.92, 0.75, 0.9), M("hose", "navy"), rot=(("z", 90),), seg=10, ring=6),
-        cyl(0.06, 0.52, (0, 0.26, -0.6), M("chrome", "#dfe8f2"), sides=8),
+        cyl(0.06, 0.52, (0, 0.26, -0.6), M("chrome", "chrome"), sides=8),
         cyl(0.3, 0.04, (0, 0.02, -0.6), trim, sides=12),
         cyl(0.35, 0.1, (0, 0.52, -0.6), white, sides=14, bevel=0.02),
         cyl(0.31, 0.06, (0, 0.6, -0.6), M("cushion", "cherry"), sides=14),
@@ -242,8 +242,8 @@ def pump_hose():
 @model("pickup_mat")
 def pickup_mat():
     """Where the pump drops the bags: a 4.5 x 3.5 rubber mat with a hazard border."""
-    parts = [box((4.5, 0.03, 3.5), (0, 0.015, 0), M("mat", "#c9d6e8"), bevel=0.01),
-             box((3.9, 0.01, 2.9), (0, 0.035, 0), M("mat_inner", "#b1c2da"))]
+    parts = [box((4.5, 0.03, 3.5), (0, 0.015, 0), M("mat", "mist"), bevel=0.01),
+             box((3.9, 0.01, 2.9), (0, 0.035, 0), M("mat_inner", "mist_dark"))]
     y = M("sun", "sun")
     k = 0
     for x in [-2.0 + 0.5 * i for i in range(9)]:
@@ -261,11 +261,11 @@ def lock_pad():
     """The locked pool's buy station: a gold pad with a big padlock at its back (z = +1.6)."""
     gold, sun, ink = M("gold", "gold"), M("sun", "sun"), M("ink", "ink")
     parts = [cyl(1.3, 0.12, (0, 0.06, 0), sun, sides=20, bevel=0.03),
-             cyl(1.05, 0.02, (0, 0.125, 0), M("pad_inner", "#ffe28a"), sides=20),
+             cyl(1.05, 0.02, (0, 0.125, 0), M("pad_inner", "butter"), sides=20),
              cyl(0.45, 0.02, (0, 0.14, 0), gold, sides=14),
              box((1.0, 0.8, 0.36), (0, 0.55, 1.6), gold, bevel=0.1, segments=2),
              box((0.78, 0.1, 0.38), (0, 0.4, 1.6), M("pad_band", "tangerine")),
-             torus(0.3, 0.08, (0, 0.95, 1.6), M("shackle", "#c7ced9"), rot=(("x", -90),), seg=12, ring=6, arc=180),
+             torus(0.3, 0.08, (0, 0.95, 1.6), M("shackle", "chrome"), rot=(("x", -90),), seg=12, ring=6, arc=180),
              cyl(0.09, 0.05, (0, 0.62, 1.4), ink, rot=(("x", 90),), sides=10),
              box((0.07, 0.18, 0.05), (0, 0.5, 1.4), ink)]
     node("lock_pad", parts)
@@ -326,7 +326,7 @@ def pool_sign():
 @model("money_bag")
 def money_bag():
     """The bonus sack (1.3 m round) with a tied neck and a $ badge facing the camera (-z)."""
-    sack, rope = M("sack", "#e0b04a"), M("rope", "bark")
+    sack, rope = M("sack", "sack"), M("rope", "bark")
     parts = [wobble(sphere(0.65, (0, 0.64, 0), sack, scale=(1, 0.95, 1), subdiv=2), 0.02, 4),
              cyl(0.22, 0.22, (0, 1.3, 0), sack, sides=10, radius2=0.16),
              cyl(0.36, 0.2, (0, 1.47, 0), sack, sides=10, radius2=0.2),
@@ -366,7 +366,7 @@ def money_note():
 @model("trash_bag")
 def trash_bag():
     """A tied bin bag; template scale 0.8 x 0.55 x 0.65 (its mesh collider takes it)."""
-    bag = M("bag", "#30344a")
+    bag = M("bag", "bin_bag")
     parts = [wobble(sphere(0.5, (0, -0.05, 0), bag, scale=(0.78, 0.45, 0.62), subdiv=2), 0.015, 2),
              cyl(0.06, 0.1, (0, 0.19, 0), bag, sides=8, radius2=0.03),
              sphere(0.07, (0.06, 0.25, 0), bag, scale=(1.4, 0.7, 0.8), subdiv=1),
@@ -490,7 +490,7 @@ def hedge():
                                    (-0.8, -0.15, 0.42))):
         parts.append(wobble(sphere(r, (x, 0.78, z), leaf, subdiv=1), 0.05, k))
     for k, (x, y, z) in enumerate(((-0.5, 1.1, -0.35), (0.3, 1.12, -0.4), (0.8, 0.95, -0.45), (-0.1, 0.9, 0.45))):
-        parts.append(sphere(0.06, (x, y, z), M("flower_pink", "#ff7ab8") if k % 2 else M("flower_sun", "sun"),
+        parts.append(sphere(0.06, (x, y, z), M("flower_pink", "blossom") if k % 2 else M("flower_sun", "sun"),
                             subdiv=0))
     node("hedge", parts)
 
@@ -627,7 +627,7 @@ def pool_basin():
 def level_ladder():
     """The ladder inside a cleaning level's pool, against the right wall: the obstacle's box
     is 1 x 1.2 x 1.6 centred at the origin; the rails rise to the coping (y = +1.4)."""
-    steel, tread = M("chrome", "#dfe8f2"), M("step_tread", "white")
+    steel, tread = M("chrome", "chrome"), M("step_tread", "white")
     parts = []
     for z in (-0.6, 0.6):
         parts += tube([(0.45, 1.6, z), (0.3, 1.75, z), (-0.05, 1.55, z), (-0.1, -0.55, z)], 0.07, steel, sides=6)
@@ -660,7 +660,7 @@ def dirt_leaf():
     """A leaf 0.5 long and 0.3 wide (the item's capsule)."""
     blade = [(0.0, 0.25), (0.1, 0.16), (0.14, 0.02), (0.1, -0.12), (0.0, -0.2), (-0.1, -0.12), (-0.14, 0.02),
              (-0.1, 0.16)]
-    parts = [prism(blade, 0.035, (0, 0, 0), M("leaf_blade", "#ff9f1c"), rot=(("y", 90),)),
+    parts = [prism(blade, 0.035, (0, 0, 0), M("leaf_blade", "autumn"), rot=(("y", 90),)),
              box((0.05, 0.42, 0.03), (0, -0.02, 0), M("leaf_rib", "bark"))]
     node("dirt_leaf", parts)
 
@@ -668,7 +668,7 @@ def dirt_leaf():
 @model("dirt_bottle")
 def dirt_bottle():
     """A glass bottle 0.7 long, 0.34 across."""
-    glass = M("bottle_glass", "#3ecf8e")
+    glass = M("bottle_glass", "bottle")
     parts = [cyl(0.16, 0.4, (0, -0.12, 0), glass, sides=10, bevel=0.03),
              cyl(0.16, 0.12, (0, 0.14, 0), glass, sides=10, radius2=0.07),
              cyl(0.065, 0.12, (0, 0.26, 0), glass, sides=8),
@@ -681,8 +681,8 @@ def dirt_bottle():
 def dirt_can():
     """A soda can 0.55 long, 0.4 across."""
     parts = [cyl(0.19, 0.44, (0, 0, 0), M("can", "cherry"), sides=12),
-             cyl(0.17, 0.05, (0, 0.245, 0), M("can_rim", "#dfe8f2"), sides=12),
-             cyl(0.17, 0.05, (0, -0.245, 0), M("can_rim", "#dfe8f2"), sides=12),
+             cyl(0.17, 0.05, (0, 0.245, 0), M("can_rim", "chrome"), sides=12),
+             cyl(0.17, 0.05, (0, -0.245, 0), M("can_rim", "chrome"), sides=12),
              cyl(0.195, 0.1, (0, 0.02, 0), M("can_band", "white"), sides=12)]
     node("dirt_can", parts)
 
@@ -782,7 +782,7 @@ def magnet():
     poles pointing down to the floor."""
     looks = [("magnet_0", "steel"), ("magnet_1", "royal"), ("magnet_2", "violet"), ("magnet_gold", "gold")]
     for name, colour in looks:
-        body, tips = M(f"{name}_body", colour), M("magnet_tips", "#e8eef5")
+        body, tips = M(f"{name}_body", colour), M("magnet_tips", "chrome")
         big = name in ("magnet_2", "magnet_gold")
         r = 0.34 if big else 0.3
         parts = [torus(r, 0.12, (0, 0.02, 0), body, rot=(("x", -90),), seg=10, ring=6, arc=180),

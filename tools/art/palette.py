@@ -34,7 +34,18 @@ PALETTE = {
     "bark": "#8a5a2b",
     "rock": "#7d7f8c",
     "mud": "#6b4f2a",
-    # skin (the customers' looks tint these white-based materials)
+    # details
+    "chrome": "#dfe8f2",
+    "mist": "#c9d6e8",
+    "mist_dark": "#b1c2da",
+    "butter": "#ffe28a",
+    "autumn": "#ff9f1c",
+    "bottle": "#3ecf8e",
+    "sack": "#e0b04a",
+    "bin_bag": "#30344a",
+    "blossom": "#ff7ab8",
+    "blush": "#ff9a8a",
+    # the figures' default skin (a look's skinColour replaces it)
     "skin": "#f6c89f",
 }
 
@@ -46,3 +57,25 @@ def rgba(name_or_hex):
         c = c / 255.0
         return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
     return (lin(int(h[0:2], 16)), lin(int(h[2:4], 16)), lin(int(h[4:6], 16)), 1.0)
+
+
+if __name__ == "__main__":
+    # Writes docs/palette.png: a labelled swatch per colour (ImageMagick).
+    import subprocess
+    import sys
+    from pathlib import Path
+    out = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parents[2] / "docs" / "palette.png"
+    font = subprocess.run(["fc-match", "-f", "%{file}", "League Spartan"], capture_output=True, text=True).stdout
+    tiles = []
+    for name, hx in PALETTE.items():
+        r, g, b = (int(hx[i:i + 2], 16) for i in (1, 3, 5))
+        ink = "#1d2030" if 0.299 * r + 0.587 * g + 0.114 * b > 150 else "#ffffff"
+        tiles.append(["(", "-size", "150x80", f"xc:{hx}", "-fill", ink, "-font", font, "-pointsize", "17",
+                  "-gravity", "center", "-annotate", "+0+0", f"{name}\n{hx}", ")"])
+    cols = 7
+    rows = []
+    for k in range(0, len(PALETTE), cols):
+        rows.append(["("] + [a for t in tiles[k:k + cols] for a in t] + ["+append", ")"])
+    cmd = ["convert"] + [a for r in rows for a in r] + ["-append", "-depth", "8", str(out)]
+    subprocess.run(cmd, check=True)
+    print(f"wrote {out}")
