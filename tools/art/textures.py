@@ -46,22 +46,20 @@ def tiles(n=SIZE, count=8, base="#2ec4d6", alt="#48d3e3", grout="#e8fbff", seed=
     return img
 
 
-def planks(n=SIZE, count=4, base="#e9b97a", seed=5):
-    """Deck planks running along u, `count` across, with grain and dark gaps."""
+def planks(n=SIZE, count=4, base="#f7e2b8", seed=5):
+    """Pale deck planks running along u, `count` across, with a soft grain and thin gaps."""
     rng = np.random.default_rng(seed)
     img = np.zeros((n, n, 3), np.float32)
     grain = _noise(rng, n, 4)
     w = n // count
     for k in range(count):
-        shade = 0.92 + 0.1 * rng.random()
+        shade = 0.97 + 0.05 * rng.random()
         band = _hex(base) * shade
-        stripe = 0.94 + 0.08 * np.sin(np.linspace(0, 6 * np.pi, n) + k)[None, :]
-        img[k * w:(k + 1) * w] = band[None, None, :] * (0.9 + 0.12 * grain[k * w:(k + 1) * w, :, None]) \
-            * stripe[:, :, None]
-        img[k * w:k * w + 2] = _hex(base) * 0.62
+        img[k * w:(k + 1) * w] = band[None, None, :] * (0.96 + 0.05 * grain[k * w:(k + 1) * w, :, None])
+        img[k * w:k * w + 2] = _hex(base) * 0.8
         # The butt joint of this plank, somewhere along it.
-        x = int(rng.integers(0, n))
-        img[k * w:(k + 1) * w, x:x + 2] = _hex(base) * 0.7
+        x = int(rng.integers(0, n - 2))
+        img[k * w:(k + 1) * w, x:x + 2] = _hex(base) * 0.85
     return np.clip(img, 0, 1)
 
 
