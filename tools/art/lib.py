@@ -2,8 +2,9 @@
 materials from the palette, generated textures, and the glTF export.
 
 Everything here speaks the game's frame: x right, y up, z forward (a model faces
-+z). Blender is z up, so every point goes through G2B before it reaches a mesh;
-the glTF exporter's +Y-up conversion turns it back into the game's frame.
++z), left-handed. glTF is right-handed (the engine's loader mirrors x) and Blender
+is z up, so every point goes through G2B before it reaches a mesh: x mirrored,
+then y and z swapped; the glTF exporter's +Y-up conversion undoes the swap.
 """
 import math
 
@@ -14,8 +15,9 @@ from mathutils import Matrix, Vector
 from palette import PALETTE, rgba
 import textures
 
-# game (x, y, z) -> Blender (x, -z, y); the exporter maps Blender (x, y, z) -> glTF (x, z, -y).
-G2B = Matrix(((1, 0, 0, 0), (0, 0, -1, 0), (0, 1, 0, 0), (0, 0, 0, 1)))
+# game (x, y, z) -> Blender (-x, -z, y); the exporter maps Blender (x, y, z) -> glTF (x, z, -y),
+# which is (-x, y, z): the game's left-handed frame seen right-handed.
+G2B = Matrix(((-1, 0, 0, 0), (0, 0, -1, 0), (0, 1, 0, 0), (0, 0, 0, 1)))
 B2G = G2B.inverted()
 
 
@@ -271,6 +273,8 @@ def node(name, parts, parent=None, origin=(0, 0, 0), uv_metres=None):
         bm2.free()
     # Game -> Blender frame.
     bmesh.ops.transform(out, matrix=G2B, verts=out.verts)
+    # The mirror turns every face inside out: turn them back.
+    bmesh.ops.reverse_faces(out, faces=out.faces)
     me = bpy.data.meshes.new(name)
     out.to_mesh(me)
     out.free()

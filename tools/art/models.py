@@ -26,11 +26,12 @@ def model(name):
 def figure(height, player):
     """A low-poly figure `height` tall: Hips (root, at hip height) with Torso, LegL, LegR;
     Torso holds Head (at the neck), ArmL and ArmR (at the shoulders); Head holds Hair or Hat.
-    Left is +x (a figure faces +z). The tinted materials are skin, cloth_top,
+    Left is -x (the game's frame is left-handed and a figure faces +z). The tinted materials are skin, cloth_top,
     cloth_bottom and hair (the FigureRenderer's colours replace them)."""
     h = height
-    hip, shoulder, neck = 0.42 * h, 0.69 * h, 0.72 * h
-    head = 0.26 * h
+    # Chunky, big-headed proportions: the figures are small on a phone's screen.
+    hip, shoulder, neck = 0.38 * h, 0.64 * h, 0.67 * h
+    head = 0.31 * h
     if player:
         skin, top, bottom, hair = M("skin", "skin"), M("cloth_top", "coral"), M("cloth_bottom", "navy"), \
             M("hair", "bark")
@@ -82,9 +83,9 @@ def figure(height, player):
             box((head * 0.98, head * 0.5, head * 0.3), (0, top_y - head * 0.35, -head * 0.34), hair, bevel=head * 0.08),
         ], headn, (0, top_y, 0))
 
-    arm_w, arm_l = 0.085 * h, shoulder - 0.37 * h
+    arm_w, arm_l = 0.09 * h, shoulder - 0.36 * h
     side_x = torso_w / 2 + arm_w / 2 + 0.005 * h
-    for name, sx in (("ArmL", 1), ("ArmR", -1)):
+    for name, sx in (("ArmL", -1), ("ArmR", 1)):
         x = sx * side_x
         child(name, [
             box((arm_w * 1.15, arm_l * 0.42, arm_w * 1.15), (x, shoulder - arm_l * 0.2, 0), top, bevel=0.02 * h),
@@ -92,7 +93,7 @@ def figure(height, player):
             sphere(arm_w * 0.62, (x, shoulder - arm_l, 0), skin, subdiv=1),
         ], torso, (x, shoulder - 0.02 * h, 0))
     leg_w = 0.12 * h
-    for name, sx in (("LegL", 1), ("LegR", -1)):
+    for name, sx in (("LegL", -1), ("LegR", 1)):
         x = sx * 0.075 * h
         child(name, [
             box((leg_w, hip * 0.5, leg_w * 1.05), (x, hip * 0.74, 0), bottom, bevel=0.02 * h),
@@ -394,8 +395,8 @@ def shredder():
     parts.append(box((2.0, 0.06, 0.04), (0, 0.52, -1.11), sun))
     parts += [sphere(0.13, (0.85, 1.35, -0.85), M("lamp", "cherry"), subdiv=1),
               sphere(0.13, (-0.85, 1.35, -0.85), M("lamp_go", "lime"), subdiv=1),
-              box((0.9, 0.3, 0.5), (-0.5, 0.3, -1.25), M("chute", "steel"), rot=(("x", -20),), bevel=0.04),
-              box((0.7, 0.05, 0.4), (-0.5, 0.4, -1.3), M("money", "money"), rot=(("x", -20),))]
+              box((0.9, 0.3, 0.3), (-0.5, 0.3, -1.18), M("chute", "steel"), rot=(("x", -20),), bevel=0.04),
+              box((0.7, 0.05, 0.24), (-0.5, 0.42, -1.22), M("money", "money"), rot=(("x", -20),))]
     node("shredder", parts)
 
 
