@@ -11,6 +11,8 @@ PACKAGES=(
   fonts-league-spartan
   xvfb xauth libgl1-mesa-dri
   python3
+  # glTF models (header-only use of tinygltf; its image decoding is stb's)
+  libtinygltf-dev
 )
 
 missing=()

@@ -5,6 +5,7 @@
 #include "engine/render/FigureRenderer.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ModelCache.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -73,7 +74,23 @@ void RenderList::Build(const Scene& scene, float aspect, double time) {
         b.instances.clear();
         b.shadowCasters = 0;
     }
+    for (Batch& b : water_) b.instances.clear();
     for (auto& r : receivers_) r.clear();
+    // Pieces of forgotten models must not be drawn from (nor keyed on: a new one may reuse the address).
+    if (modelGeneration_ != ModelCache::Shared().Generation()) {
+        modelGeneration_ = ModelCache::Shared().Generation();
+        opaqueModels_.clear();
+        transparentModels_.clear();
+        opaqueIndex_.clear();
+        transparentIndex_.clear();
+    }
+    for (auto* list : {&opaqueModels_, &transparentModels_}) {
+        for (ModelBatch& b : *list) {
+            b.batch.instances.clear();
+            b.batch.shadowCasters = 0;
+            b.receivers.clear();
+        }
+    }
     particles_.clear();
     canvases_.clear();
     ui_.clear();
@@ -118,10 +135,37 @@ void RenderList::Visit(const SceneObject& object, const glm::mat4& parentWorld, 
         const ComponentType* type = component->Type();
         if (type == TypeOf<MeshRenderer>()) {
             const auto& r = static_cast<const MeshRenderer&>(*component);
-            if (r.visible) AddInstance(r.shape, world, r.colour, r.castShadows);
+            if (!r.visible) continue;
+            if (!r.model.empty()) {
+                const Model::Drawable* d = r.Drawable();
+                if (!d) continue;
+                const glm::vec3 centre(world * glm::vec4(d->centre, 1.0f));
+                const float reach =
+                    d->radius * std::sqrt(std::max({glm::dot(glm::vec3(world[0]), glm::vec3(world[0])),
+                                                    glm::dot(glm::vec3(world[1]), glm::vec3(world[1])),
+                                                    glm::dot(glm::vec3(world[2]), glm::vec3(world[2]))}));
+                for (const auto& piece : d->pieces)
+                    AddPiece(*piece, world, r.colour * piece->colour, r.castShadows, centre, reach);
+            } else if (r.water) {
+                if (r.colour.a > 0.0f)
+                    water_[static_cast<size_t>(r.shape)].instances.push_back(
+                        {world, r.colour, glm::vec4(std::clamp(r.sparkle, 0.0f, 1.0f), 0.0f, 0.0f, 0.0f)});
+            } else {
+                AddInstance(r.shape, world, r.colour, r.castShadows);
+            }
         } else if (type == TypeOf<FigureRenderer>()) {
             auto& f = static_cast<FigureRenderer&>(*component);
             if (!f.visible) continue;
+            if (!f.model.empty()) {
+                pieceScratch_.clear();
+                if (f.AppendModelPieces(pieceScratch_, time, world)) {
+                    const glm::vec3 centre(world * glm::vec4(0.0f, f.height * 0.5f, 0.0f, 1.0f));
+                    const float reach = f.height * glm::length(glm::vec3(world[1]));
+                    for (const auto& p : pieceScratch_)
+                        AddPiece(*p.piece, p.model, p.colour, f.castShadows, centre, reach);
+                    continue;
+                }
+            }
             figureScratch_.clear();
             f.AppendParts(figureScratch_, time, world);
             for (size_t i = 0; i < figureScratch_.size() && i < FigureRenderer::kPartCount; ++i)
@@ -193,9 +237,33 @@ void RenderList::AddInstance(MeshShape shape, const glm::mat4& model, const glm:
     const float reach = unit * std::sqrt(std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])),
                                                    glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
                                                    glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))}));
-    const glm::vec3 centre(model[3]);
+    Grow(glm::vec3(model[3]), reach);
+}
+
+void RenderList::Grow(const glm::vec3& centre, float reach) {
     boundsMin_ = glm::min(boundsMin_, centre - glm::vec3(reach));
     boundsMax_ = glm::max(boundsMax_, centre + glm::vec3(reach));
+}
+
+void RenderList::AddPiece(const Model::Piece& piece, const glm::mat4& model, const glm::vec4& colour,
+                          bool castShadows, const glm::vec3& centre, float reach) {
+    if (colour.a <= 0.0f) return;
+    const bool seeThrough = colour.a < 0.999f;
+    auto& index = seeThrough ? transparentIndex_ : opaqueIndex_;
+    auto& list = seeThrough ? transparentModels_ : opaqueModels_;
+    auto [it, added] = index.try_emplace(&piece, list.size());
+    if (added) list.push_back(ModelBatch{&piece, {}, {}});
+    ModelBatch& b = list[it->second];
+    if (seeThrough) {
+        b.batch.instances.push_back({model, colour});
+        return;
+    }
+    if (castShadows) {
+        b.batch.instances.push_back({model, colour});
+    } else {
+        b.receivers.push_back({model, colour});
+    }
+    Grow(centre, reach);
 }
 
 void RenderList::FinishBatches() {
@@ -204,17 +272,24 @@ void RenderList::FinishBatches() {
         b.shadowCasters = b.instances.size();
         b.instances.insert(b.instances.end(), receivers_[s].begin(), receivers_[s].end());
     }
+    for (ModelBatch& m : opaqueModels_) {
+        m.batch.shadowCasters = m.batch.instances.size();
+        m.batch.instances.insert(m.batch.instances.end(), m.receivers.begin(), m.receivers.end());
+    }
     if (!view_.present) return;
     // See-through things blend over what is behind them: farthest first.
     const glm::vec3 eye = view_.position;
-    for (Batch& b : transparent_) {
+    const auto farFirst = [&](Batch& b) {
         std::sort(b.instances.begin(), b.instances.end(),
                   [&](const RenderInstance& a, const RenderInstance& c) {
                       const glm::vec3 da = glm::vec3(a.model[3]) - eye;
                       const glm::vec3 dc = glm::vec3(c.model[3]) - eye;
                       return glm::dot(da, da) > glm::dot(dc, dc);
                   });
-    }
+    };
+    for (Batch& b : transparent_) farFirst(b);
+    for (Batch& b : water_) farFirst(b);
+    for (ModelBatch& m : transparentModels_) farFirst(m.batch);
 }
 
 void RenderList::BuildUi() {
@@ -302,6 +377,9 @@ size_t RenderList::InstanceCount() const {
     size_t n = particles_.size();
     for (const Batch& b : opaque_) n += b.instances.size();
     for (const Batch& b : transparent_) n += b.instances.size();
+    for (const Batch& b : water_) n += b.instances.size();
+    for (const ModelBatch& m : opaqueModels_) n += m.batch.instances.size();
+    for (const ModelBatch& m : transparentModels_) n += m.batch.instances.size();
     return n;
 }
 
@@ -309,6 +387,9 @@ int RenderList::BatchCount() const {
     int n = 0;
     for (const Batch& b : opaque_) n += b.instances.empty() ? 0 : 1;
     for (const Batch& b : transparent_) n += b.instances.empty() ? 0 : 1;
+    for (const Batch& b : water_) n += b.instances.empty() ? 0 : 1;
+    for (const ModelBatch& m : opaqueModels_) n += m.batch.instances.empty() ? 0 : 1;
+    for (const ModelBatch& m : transparentModels_) n += m.batch.instances.empty() ? 0 : 1;
     return n;
 }
 
