@@ -70,6 +70,10 @@ def near(p, rgb, tolerance=14):
     return all(abs(a - b) <= tolerance for a, b in zip(p, rgb))
 
 
+# The park's deck as drawn: the planks' colour (tools/art/textures.py, `planks`).
+DECK = "#f7e2b8"
+
+
 def hex_rgb(text):
     text = text.lstrip("#")
     return tuple(int(text[i:i + 2], 16) for i in (0, 2, 4))

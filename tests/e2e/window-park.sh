@@ -158,7 +158,7 @@ K="$WORK/busy"
 shot "$K" "$WORK/park.png" 3
 check_png "$WORK/park.png" 720 1280 '
 deck = region(rows, 0, 0, 720, 1100, 4)
-if sum(near(p, hex_rgb("#f3efe6"), 20) for p in deck) < 0.3 * len(deck):
+if sum(near(p, hex_rgb(DECK), 20) for p in deck) < 0.3 * len(deck):
     problems.append("the deck does not fill the park")
 why = drawn(rows, ui, (540, 260), (460, 150), "#ff8c42")
 if why:
@@ -192,7 +192,7 @@ check_png "$WORK/played.png" 720 1280 '
 park = region(rows, 0, 120, 720, 1200, 1)
 def hue_share(lo, hi):
     return sum(1 for p in park if (lambda q: lo <= q[0] <= hi and q[1] >= 0.5 and q[2] >= 0.4)(hsv(p)))
-if sum(near(p, hex_rgb("#f3efe6"), 20) for p in park) < 0.3 * len(park):
+if sum(near(p, hex_rgb(DECK), 20) for p in park) < 0.3 * len(park):
     problems.append("the deck does not fill the view: not the park")
 shirts = hue_share(215, 285)
 if shirts < 300:

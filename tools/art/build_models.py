@@ -35,8 +35,8 @@ def preview(name, path):
     cam_data.ortho_scale = size * 1.05
     cam = bpy.data.objects.new("cam", cam_data)
     scene.collection.objects.link(cam)
-    # From the front-left, above: the game's camera looks at the -z side (Blender +y).
-    d = Vector((-0.55, 0.75, 0.55)).normalized()
+    # From the front (+z in the game, -y in Blender), a little to the side and above.
+    d = Vector((-0.55, -0.75, 0.55)).normalized()
     cam.location = centre + d * size * 2
     cam.rotation_euler = (centre - cam.location).to_track_quat("-Z", "Y").to_euler()
     cam_data.clip_end = size * 10

@@ -567,9 +567,13 @@ def lounger():
         parts.append(box((0.06, 0.06, 1.72), (x, 0.32, 0.0), frame))
     for k in range(4):
         parts.append(box((0.7, 0.08, 0.3), (0, 0.38, 0.8 - 0.3 * k), c1 if k % 2 == 0 else c2, bevel=0.02))
+    # The backrest, hinged at z = -0.25 and raised 40 degrees toward -z.
     for k in range(2):
-        parts.append(box((0.7, 0.08, 0.3), (0, 0.55 + 0.18 * k, -0.5 - 0.22 * k), c1 if k % 2 == 0 else c2,
-                         rot=(("x", -40),), bevel=0.02))
+        d = 0.2 + 0.4 * k
+        parts.append(box((0.7, 0.08, 0.4), (0, 0.4 + 0.643 * d, -0.25 - 0.766 * d), c1 if k % 2 == 0 else c2,
+                         rot=(("x", 40),), bevel=0.02))
+    parts.append(box((0.06, 0.3, 0.06), (0.33, 0.5, -0.62), frame))
+    parts.append(box((0.06, 0.3, 0.06), (-0.33, 0.5, -0.62), frame))
     node("lounger", parts)
 
 
