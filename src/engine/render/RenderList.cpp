@@ -120,6 +120,17 @@ void RenderList::Build(const Scene& scene, float aspect, double time) {
         if (view_.present) break;
     }
 
+    cull_ = view_.present;
+    if (cull_) {
+        // The planes of the clip volume, from the rows of the view-projection matrix.
+        const glm::mat4 m = glm::transpose(view_.viewProjection);
+        const glm::vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1],
+                                     m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+        for (int i = 0; i < 6; ++i) {
+            const float length = glm::length(glm::vec3(planes[i]));
+            frustum_[static_cast<size_t>(i)] = length > 1e-12f ? planes[i] / length : glm::vec4(0, 0, 0, 1);
+        }
+    }
     for (const SceneObject* root : scene.Roots()) {
         if (root->IsLive()) Visit(*root, glm::mat4(1.0f), time);
     }
@@ -144,6 +155,7 @@ void RenderList::Visit(const SceneObject& object, const glm::mat4& parentWorld, 
                     d->radius * std::sqrt(std::max({glm::dot(glm::vec3(world[0]), glm::vec3(world[0])),
                                                     glm::dot(glm::vec3(world[1]), glm::vec3(world[1])),
                                                     glm::dot(glm::vec3(world[2]), glm::vec3(world[2]))}));
+                if (!InView(centre, reach)) continue;
                 for (const auto& piece : d->pieces)
                     AddPiece(*piece, world, r.colour * piece->colour, r.castShadows, centre, reach);
             } else if (r.water) {
@@ -157,6 +169,8 @@ void RenderList::Visit(const SceneObject& object, const glm::mat4& parentWorld, 
             auto& f = static_cast<FigureRenderer&>(*component);
             if (!f.visible) continue;
             if (!f.model.empty()) {
+                const glm::vec3 around(world * glm::vec4(0.0f, f.height * 0.5f, 0.0f, 1.0f));
+                if (!InView(around, f.height * glm::length(glm::vec3(world[1])))) continue;
                 pieceScratch_.clear();
                 if (f.AppendModelPieces(pieceScratch_, time, world)) {
                     const glm::vec3 centre(world * glm::vec4(0.0f, f.height * 0.5f, 0.0f, 1.0f));
@@ -238,6 +252,15 @@ void RenderList::AddInstance(MeshShape shape, const glm::mat4& model, const glm:
                                                    glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
                                                    glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))}));
     Grow(glm::vec3(model[3]), reach);
+}
+
+bool RenderList::InView(const glm::vec3& centre, float reach) const {
+    // Shadows fall from things a little outside the picture.
+    constexpr float kShadowMargin = 4.0f;
+    if (!cull_) return true;
+    for (const glm::vec4& p : frustum_)
+        if (glm::dot(glm::vec3(p), centre) + p.w < -(reach + kShadowMargin)) return false;
+    return true;
 }
 
 void RenderList::Grow(const glm::vec3& centre, float reach) {

@@ -68,6 +68,8 @@ class RenderList {
         bool fromScene = false;
     };
 
+    // Models (MeshRenderer and FigureRenderer models) wholly outside the
+    // camera's view, less a margin for their shadows, are left out.
     // Gathers every visible MeshRenderer, FigureRenderer part and live
     // particle of the active objects, the main camera's matrices for a
     // viewport of `aspect` (width / height), the first Light, and the UI of
@@ -115,6 +117,8 @@ class RenderList {
     void AddPiece(const Model::Piece& piece, const glm::mat4& model, const glm::vec4& colour,
                   bool castShadows, const glm::vec3& centre, float reach);
     void Grow(const glm::vec3& centre, float reach);
+    // Whether a sphere can show in the view, or cast a shadow into it (a margin around the view).
+    bool InView(const glm::vec3& centre, float reach) const;
     // Each element's frame comes from its parent's, so the tree is laid out in one walk.
     using UiFrame = RectTransform::Frame;
     void BuildUi();
@@ -132,6 +136,9 @@ class RenderList {
     std::unordered_map<const Model::Piece*, size_t> opaqueIndex_;
     std::unordered_map<const Model::Piece*, size_t> transparentIndex_;
     unsigned modelGeneration_ = 0;
+    // The view's frustum planes (xyz inward normal, w offset); only models are culled, and only with a view.
+    std::array<glm::vec4, 6> frustum_{};
+    bool cull_ = false;
     std::vector<RenderInstance> figureScratch_;
     std::vector<FigureRenderer::PieceInstance> pieceScratch_;
     std::vector<const Canvas*> canvases_;

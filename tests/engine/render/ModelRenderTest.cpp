@@ -86,6 +86,24 @@ TEST_F(ModelRenderTest, CopiesOfAModelShareOneBatchAPieceHoweverManyThereAre) {
     EXPECT_EQ(ModelInstances(), 103u * 2u + 3u + 2u);
 }
 
+TEST_F(ModelRenderTest, ModelsOutsideTheViewAreLeftOutButNotThoseWhoseShadowMayShow) {
+    LoadLayout(R"({"objects": [
+        {"name": "Cam", "tag": "MainCamera", "components": [{"type": "Camera", "fieldOfView": 60}]},
+        {"name": "Ahead", "position": [0, 0, 10], "components": [{"type": "MeshRenderer", "model": "heads", "node": "head_0"}]},
+        {"name": "Behind", "position": [0, 0, -30], "components": [{"type": "MeshRenderer", "model": "heads", "node": "head_0"}]},
+        {"name": "FarRight", "position": [100, 0, 10], "components": [{"type": "MeshRenderer", "model": "heads", "node": "head_0"}]},
+        {"name": "JustOut", "position": [7, 0, 10], "components": [{"type": "MeshRenderer", "model": "heads", "node": "head_0"}]},
+        {"name": "Walker", "position": [0, 0, -20], "components": [{"type": "FigureRenderer", "model": "person"}]}]})");
+    Build();
+    ASSERT_EQ(list.OpaqueModels().size(), 1u);
+    const auto& kept = list.OpaqueModels()[0].batch.instances;
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_NEAR(kept[0].model[3].x, 0.0f, 1e-5f);
+    EXPECT_NEAR(kept[1].model[3].x, 7.0f, 1e-5f);
+    EXPECT_TRUE(list.Opaque(MeshShape::Capsule).instances.empty())
+        << "a culled figure model is not drawn as capsules";
+}
+
 TEST_F(ModelRenderTest, AModelThatCannotBeReadDrawsNothingAndIsReportedOnce) {
     LoadLayout(R"({"objects": [
         {"name": "Cam", "tag": "MainCamera", "components": [{"type": "Camera"}]},
