@@ -394,6 +394,10 @@ int Run(const WindowOptions& options) {
             Time::realtimeSinceStartup + 1e-9 >= options.screenshotAt) {
             WritePng(options.screenshot, renderer.ReadPixels(drawable), drawable);
             Log::Info("screenshot written to " + options.screenshot.string());
+            const GlRenderer::Stats& stats = renderer.LastFrameStats();
+            Log::Info("that frame: " + std::to_string(stats.drawCalls) + " draw calls, " +
+                      std::to_string(stats.instances) + " instances, " +
+                      std::to_string(stats.cpuMilliseconds) + " ms on the CPU");
             shotTaken = true;
         }
     };

@@ -231,10 +231,23 @@ TEST_F(FigureModelTest, TheLookTintsTheModelsTintMaterials) {
     }
     EXPECT_TRUE(skin && top && bottom && plain);
 
-    // In a frame: the figure's pieces instead of the primitive figure.
+    // In a frame: the posed pieces merged into one mesh in the world, tints baked in, instead of the
+    // primitive figure; a second figure joins the same mesh.
     Build();
-    EXPECT_EQ(ModelInstances(), pieces.size());
+    size_t vertices = 0;
+    for (const auto& p : pieces) vertices += p.piece->mesh.positions.size();
+    ASSERT_EQ(list.Skinned().size(), 1u);
+    const Mesh& merged = list.Skinned()[0].mesh;
+    EXPECT_EQ(merged.positions.size(), vertices);
     EXPECT_TRUE(list.Opaque(MeshShape::Capsule).instances.empty());
+    EXPECT_TRUE(std::any_of(merged.colours.begin(), merged.colours.end(),
+                            [&](glm::vec4 c) { return glm::length(c - figure->skinColour) < 1e-5f; }));
+    SceneObject* second = scene().CreateObject("Second");
+    second->GetTransform().SetLocalPosition({3, 0, 0});
+    second->AddComponent<FigureRenderer>()->model = "person";
+    Build();
+    EXPECT_EQ(list.Skinned()[0].mesh.positions.size(), 2 * vertices);
+    EXPECT_EQ(list.BatchCount(), 1);
 }
 
 TEST_F(FigureModelTest, AFigureModelWithoutItsJointsFallsBackToThePrimitiveFigure) {
