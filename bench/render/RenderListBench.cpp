@@ -147,7 +147,11 @@ SceneObject* Model(Scene& s, const std::string& name, SceneObject* parent, const
     SceneObject* o = s.CreateObject(name, parent);
     o->GetTransform().SetLocalPosition(at);
     o->GetTransform().SetLocalEulerAngles({0, yaw, 0});
-    o->AddComponent<MeshRenderer>()->model = model;
+    auto* r = o->AddComponent<MeshRenderer>();
+    r->model = model;
+    // Ground tiles lie flat: they only take shadows.
+    const std::string m = model;
+    r->castShadows = m != "deck" && m != "path_tile";
     return o;
 }
 
