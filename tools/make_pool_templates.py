@@ -225,7 +225,7 @@ def level_template(pool, rng):
             {"name": "Walls", "children": walls + inside},
             {"name": "Water", "position": [0, 1.6, 0], "scale": r3([(2 * HALF_X) / 10, 1, (2 * HALF_Z) / 10]),
              "components": [{"type": "MeshRenderer", "shape": "plane", "colour": "#2fc4d966", "castShadows": False,
-                            "water": True}]},
+                            "water": True}, {"type": "WaterLook"}]},
             box("KillVolume", (0, -4, 0), (80, 2, 80), None, "KILLItem", True, True),
             direction,
             {"name": "RVLane", "position": [0, 0.3, -4.0], "rotation": [-90, 0, 0],

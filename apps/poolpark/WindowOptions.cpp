@@ -18,6 +18,8 @@ const char* const kWindowUsage =
     "                              PNG, then quit\n"
     "  --events FILE               analytics and ad events as JSON lines (default DIR/events.jsonl)\n"
     "  --assets DIR                the assets folder (default: the source tree's)\n"
+    "  --contact-sheet FILE        draw every model of the assets' models/ folder, labelled, into the\n"
+    "                              PNG FILE, then quit\n"
     "  --help                      this text\n"
     "keys: arrows/WASD steer, Space holds the finger in the pool, Escape goes home or closes an ad\n";
 
@@ -53,9 +55,9 @@ std::optional<WindowOptions> ParseWindowOptions(const std::vector<std::string>& 
             o.autoplay = true;
             continue;
         }
-        static const char* kWithValue[] = {"--data-dir", "--remote-config", "--seed",
-                                           "--size",     "--screenshot",    "--at",
-                                           "--events",   "--assets",        "--script"};
+        static const char* kWithValue[] = {
+            "--data-dir", "--remote-config", "--seed",   "--size",   "--screenshot",
+            "--at",       "--events",        "--assets", "--script", "--contact-sheet"};
         bool known = false;
         for (const char* k : kWithValue) known = known || a == k;
         if (!known) return fail("unknown option " + a);
@@ -65,6 +67,8 @@ std::optional<WindowOptions> ParseWindowOptions(const std::vector<std::string>& 
             o.dataDir = v;
         } else if (a == "--assets") {
             o.assetsDir = v;
+        } else if (a == "--contact-sheet") {
+            o.contactSheet = v;
         } else if (a == "--events") {
             o.eventsFile = v;
         } else if (a == "--remote-config") {

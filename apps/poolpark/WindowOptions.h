@@ -18,9 +18,10 @@ struct WindowOptions {
     uint64_t seed = 0;
     glm::ivec2 size{720, 1280};
     bool autoplay = false;
-    std::filesystem::path script;      // empty: none; the simulator's script commands
-    std::filesystem::path screenshot;  // empty: none
-    double screenshotAt = 0.0;         // seconds of play
+    std::filesystem::path script;        // empty: none; the simulator's script commands
+    std::filesystem::path screenshot;    // empty: none
+    double screenshotAt = 0.0;           // seconds of play
+    std::filesystem::path contactSheet;  // empty: play; else draw every model into this PNG and quit
     bool help = false;
 };
 

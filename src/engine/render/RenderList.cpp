@@ -81,6 +81,7 @@ void RenderList::Build(const Scene& scene, float aspect, double time) {
         modelGeneration_ = ModelCache::Shared().Generation();
         opaqueModels_.clear();
         transparentModels_.clear();
+        skinned_.clear();
         opaqueIndex_.clear();
         transparentIndex_.clear();
     }
@@ -90,6 +91,13 @@ void RenderList::Build(const Scene& scene, float aspect, double time) {
             b.batch.shadowCasters = 0;
             b.receivers.clear();
         }
+    }
+    for (SkinnedBatch& b : skinned_) {
+        b.mesh.positions.clear();
+        b.mesh.normals.clear();
+        b.mesh.colours.clear();
+        b.mesh.uvs.clear();
+        b.mesh.indices.clear();
     }
     particles_.clear();
     canvases_.clear();
@@ -120,6 +128,17 @@ void RenderList::Build(const Scene& scene, float aspect, double time) {
         if (view_.present) break;
     }
 
+    cull_ = view_.present;
+    if (cull_) {
+        // The planes of the clip volume, from the rows of the view-projection matrix.
+        const glm::mat4 m = glm::transpose(view_.viewProjection);
+        const glm::vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1],
+                                     m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+        for (int i = 0; i < 6; ++i) {
+            const float length = glm::length(glm::vec3(planes[i]));
+            frustum_[static_cast<size_t>(i)] = length > 1e-12f ? planes[i] / length : glm::vec4(0, 0, 0, 1);
+        }
+    }
     for (const SceneObject* root : scene.Roots()) {
         if (root->IsLive()) Visit(*root, glm::mat4(1.0f), time);
     }
@@ -144,6 +163,7 @@ void RenderList::Visit(const SceneObject& object, const glm::mat4& parentWorld, 
                     d->radius * std::sqrt(std::max({glm::dot(glm::vec3(world[0]), glm::vec3(world[0])),
                                                     glm::dot(glm::vec3(world[1]), glm::vec3(world[1])),
                                                     glm::dot(glm::vec3(world[2]), glm::vec3(world[2]))}));
+                if (!InView(centre, reach)) continue;
                 for (const auto& piece : d->pieces)
                     AddPiece(*piece, world, r.colour * piece->colour, r.castShadows, centre, reach);
             } else if (r.water) {
@@ -157,12 +177,14 @@ void RenderList::Visit(const SceneObject& object, const glm::mat4& parentWorld, 
             auto& f = static_cast<FigureRenderer&>(*component);
             if (!f.visible) continue;
             if (!f.model.empty()) {
+                const glm::vec3 around(world * glm::vec4(0.0f, f.height * 0.5f, 0.0f, 1.0f));
+                if (!InView(around, f.height * glm::length(glm::vec3(world[1])))) continue;
                 pieceScratch_.clear();
                 if (f.AppendModelPieces(pieceScratch_, time, world)) {
                     const glm::vec3 centre(world * glm::vec4(0.0f, f.height * 0.5f, 0.0f, 1.0f));
                     const float reach = f.height * glm::length(glm::vec3(world[1]));
-                    for (const auto& p : pieceScratch_)
-                        AddPiece(*p.piece, p.model, p.colour, f.castShadows, centre, reach);
+                    for (const auto& p : pieceScratch_) AddSkinned(p, f.castShadows);
+                    if (f.castShadows) Grow(centre, reach);
                     continue;
                 }
             }
@@ -238,6 +260,38 @@ void RenderList::AddInstance(MeshShape shape, const glm::mat4& model, const glm:
                                                    glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
                                                    glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))}));
     Grow(glm::vec3(model[3]), reach);
+}
+
+bool RenderList::InView(const glm::vec3& centre, float reach) const {
+    // Shadows fall from things a little outside the picture.
+    constexpr float kShadowMargin = 4.0f;
+    if (!cull_) return true;
+    for (const glm::vec4& p : frustum_)
+        if (glm::dot(glm::vec3(p), centre) + p.w < -(reach + kShadowMargin)) return false;
+    return true;
+}
+
+void RenderList::AddSkinned(const FigureRenderer::PieceInstance& p, bool castShadows) {
+    if (p.colour.a <= 0.0f) return;
+    SkinnedBatch* batch = nullptr;
+    for (SkinnedBatch& b : skinned_)
+        if (b.texture == p.piece->texture && b.castShadows == castShadows) batch = &b;
+    if (!batch) {
+        skinned_.push_back({p.piece->texture, castShadows, {}});
+        batch = &skinned_.back();
+    }
+    Mesh& out = batch->mesh;
+    const Mesh& in = p.piece->mesh;
+    const auto offset = static_cast<uint32_t>(out.positions.size());
+    // Joints turn and scale evenly: their matrix turns normals too (normalised after).
+    const glm::mat3 turn(p.model);
+    for (size_t v = 0; v < in.positions.size(); ++v) {
+        out.positions.push_back(glm::vec3(p.model * glm::vec4(in.positions[v], 1.0f)));
+        out.normals.push_back(glm::normalize(turn * in.normals[v]));
+        out.colours.push_back(in.colours[v] * p.colour);
+        if (batch->texture) out.uvs.push_back(v < in.uvs.size() ? in.uvs[v] : glm::vec2(0.0f));
+    }
+    for (const uint32_t i : in.indices) out.indices.push_back(offset + i);
 }
 
 void RenderList::Grow(const glm::vec3& centre, float reach) {
@@ -390,6 +444,7 @@ int RenderList::BatchCount() const {
     for (const Batch& b : water_) n += b.instances.empty() ? 0 : 1;
     for (const ModelBatch& m : opaqueModels_) n += m.batch.instances.empty() ? 0 : 1;
     for (const ModelBatch& m : transparentModels_) n += m.batch.instances.empty() ? 0 : 1;
+    for (const SkinnedBatch& b : skinned_) n += b.mesh.indices.empty() ? 0 : 1;
     return n;
 }
 

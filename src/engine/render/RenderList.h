@@ -44,6 +44,15 @@ class RenderList {
         std::vector<RenderInstance> receivers;
     };
 
+    // Figure models, posed on the CPU: every posed figure of one texture
+    // merged into one mesh in world space (tints baked in), so that all the
+    // figures of a frame are one draw whatever their models and joints.
+    struct SkinnedBatch {
+        const Model::Texture* texture = nullptr;
+        bool castShadows = true;
+        Mesh mesh;
+    };
+
     struct View {
         // False when no active, enabled camera is tagged "MainCamera": then
         // only the sky and the UI are drawn.
@@ -68,6 +77,8 @@ class RenderList {
         bool fromScene = false;
     };
 
+    // Models (MeshRenderer and FigureRenderer models) wholly outside the
+    // camera's view, less a margin for their shadows, are left out.
     // Gathers every visible MeshRenderer, FigureRenderer part and live
     // particle of the active objects, the main camera's matrices for a
     // viewport of `aspect` (width / height), the first Light, and the UI of
@@ -86,6 +97,8 @@ class RenderList {
     // piece stays listed while its model lives: skip the empty batches.
     const std::vector<ModelBatch>& OpaqueModels() const { return opaqueModels_; }
     const std::vector<ModelBatch>& TransparentModels() const { return transparentModels_; }
+    // Skip the empty ones, as with the model batches.
+    const std::vector<SkinnedBatch>& Skinned() const { return skinned_; }
     // Camera-facing billboards: each model matrix is a translation to the
     // particle's centre times a uniform scale of its size.
     const std::vector<RenderInstance>& Particles() const { return particles_; }
@@ -115,6 +128,9 @@ class RenderList {
     void AddPiece(const Model::Piece& piece, const glm::mat4& model, const glm::vec4& colour,
                   bool castShadows, const glm::vec3& centre, float reach);
     void Grow(const glm::vec3& centre, float reach);
+    void AddSkinned(const FigureRenderer::PieceInstance& p, bool castShadows);
+    // Whether a sphere can show in the view, or cast a shadow into it (a margin around the view).
+    bool InView(const glm::vec3& centre, float reach) const;
     // Each element's frame comes from its parent's, so the tree is laid out in one walk.
     using UiFrame = RectTransform::Frame;
     void BuildUi();
@@ -132,8 +148,12 @@ class RenderList {
     std::unordered_map<const Model::Piece*, size_t> opaqueIndex_;
     std::unordered_map<const Model::Piece*, size_t> transparentIndex_;
     unsigned modelGeneration_ = 0;
+    // The view's frustum planes (xyz inward normal, w offset); only models are culled, and only with a view.
+    std::array<glm::vec4, 6> frustum_{};
+    bool cull_ = false;
     std::vector<RenderInstance> figureScratch_;
     std::vector<FigureRenderer::PieceInstance> pieceScratch_;
+    std::vector<SkinnedBatch> skinned_;
     std::vector<const Canvas*> canvases_;
     std::vector<UiDrawItem> ui_;
     View view_;

@@ -18,6 +18,8 @@ int SceneModels::Preload(const Scene& scene, ModelCache& cache) {
     std::set<std::pair<std::string, std::string>> meshes;
     std::set<std::string> figures;
     scene.ForEachObject([&](const SceneObject& o) {
+        // Objects on their way out (a replaced layout's) no longer count.
+        if (!o.IsLive() && !o.IsPrototype()) return;
         for (const auto& c : o.Components()) {
             if (const auto* r = dynamic_cast<const MeshRenderer*>(c.get()); r && !r->model.empty()) {
                 meshes.insert({r->model, r->node});

@@ -295,10 +295,12 @@ void PointInstancesAt(size_t byteOffset) {
                           reinterpret_cast<const void*>(byteOffset + 80));
 }
 
-// A model piece's vertices interleaved: position, normal, colour, texture coordinate.
-ShapeMesh UploadPiece(const Mesh& mesh, GLuint instanceBuffer) {
+// A model piece's vertices interleaved (position, normal, colour, texture coordinate) into the
+// mesh's buffers, which are made on first use.
+void FillPiece(ShapeMesh& gm, const Mesh& mesh, GLuint instanceBuffer, GLenum usage,
+               std::vector<float>& interleaved) {
     constexpr size_t kFloats = 12;
-    std::vector<float> interleaved;
+    interleaved.clear();
     interleaved.reserve(mesh.positions.size() * kFloats);
     for (size_t i = 0; i < mesh.positions.size(); ++i) {
         const glm::vec4 c = i < mesh.colours.size() ? mesh.colours[i] : glm::vec4(1.0f);
@@ -307,33 +309,54 @@ ShapeMesh UploadPiece(const Mesh& mesh, GLuint instanceBuffer) {
                            {mesh.positions[i].x, mesh.positions[i].y, mesh.positions[i].z, mesh.normals[i].x,
                             mesh.normals[i].y, mesh.normals[i].z, c.r, c.g, c.b, c.a, uv.x, uv.y});
     }
-    ShapeMesh gm;
-    glGenVertexArrays(1, &gm.vao);
-    glGenBuffers(1, &gm.vertices);
-    glGenBuffers(1, &gm.indices);
+    const bool made = gm.vao != 0;
+    if (!made) {
+        glGenVertexArrays(1, &gm.vao);
+        glGenBuffers(1, &gm.vertices);
+        glGenBuffers(1, &gm.indices);
+    }
     glBindVertexArray(gm.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gm.vertices);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)),
-                 interleaved.data(), GL_STATIC_DRAW);
-    constexpr GLsizei stride = kFloats * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(kVertexColour);
-    glVertexAttribPointer(kVertexColour, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(6 * sizeof(float)));
-    glEnableVertexAttribArray(kVertexUv);
-    glVertexAttribPointer(kVertexUv, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(10 * sizeof(float)));
+                 interleaved.data(), usage);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gm.indices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
-                 mesh.indices.data(), GL_STATIC_DRAW);
+                 mesh.indices.data(), usage);
     gm.indexCount = static_cast<GLsizei>(mesh.indices.size());
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    SetUpInstanceAttributes();
+    if (!made) {
+        constexpr GLsizei stride = kFloats * sizeof(float);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(kVertexColour);
+        glVertexAttribPointer(kVertexColour, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(6 * sizeof(float)));
+        glEnableVertexAttribArray(kVertexUv);
+        glVertexAttribPointer(kVertexUv, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(10 * sizeof(float)));
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        SetUpInstanceAttributes();
+    }
     glBindVertexArray(0);
+}
+
+ShapeMesh UploadPiece(const Mesh& mesh, GLuint instanceBuffer) {
+    ShapeMesh gm;
+    std::vector<float> scratch;
+    FillPiece(gm, mesh, instanceBuffer, GL_STATIC_DRAW, scratch);
     return gm;
+}
+
+// The frame's own meshes.
+void DeleteMeshes(std::vector<ShapeMesh>& meshes) {
+    for (ShapeMesh& gm : meshes) {
+        glDeleteVertexArrays(1, &gm.vao);
+        glDeleteBuffers(1, &gm.vertices);
+        glDeleteBuffers(1, &gm.indices);
+    }
+    meshes.clear();
 }
 
 GLuint UploadTexture(const Model::Texture& t) {
@@ -396,6 +419,11 @@ struct GlRenderer::Impl {
     size_t particleOffset = 0;
     std::unordered_map<const Model::Piece*, ShapeMesh> pieceMeshes;
     std::unordered_map<const Model::Texture*, GLuint> textures;
+    // The posed figures' meshes, refilled every frame; drawn as one instance at the identity.
+    std::vector<ShapeMesh> skinnedMeshes;
+    std::vector<float> skinnedScratch;
+    size_t skinnedOffset = 0;
+    void DrawSkinned(bool castersOnly);
     unsigned modelGeneration = 0;
 
     // In the order the program gave them, so a card's label lands on its card.
@@ -500,6 +528,7 @@ GlRenderer::Impl::Impl(const std::filesystem::path& fontFile)
 
 GlRenderer::Impl::~Impl() {
     ForgetModels();
+    DeleteMeshes(skinnedMeshes);
     for (ShapeMesh& m : meshes) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vertices);
@@ -580,8 +609,33 @@ void GlRenderer::Impl::StageInstances() {
     };
     stageModels(list.OpaqueModels(), opaqueModelOffset);
     stageModels(list.TransparentModels(), transparentModelOffset);
+    skinnedOffset = staging.size() * sizeof(RenderInstance);
+    staging.push_back(RenderInstance{});
     particleOffset = staging.size() * sizeof(RenderInstance);
     staging.insert(staging.end(), list.Particles().begin(), list.Particles().end());
+}
+
+void GlRenderer::Impl::DrawSkinned(bool castersOnly) {
+    const auto& batches = list.Skinned();
+    for (size_t i = 0; i < batches.size() && i < skinnedMeshes.size(); ++i) {
+        const RenderList::SkinnedBatch& b = batches[i];
+        if (b.mesh.indices.empty() || (castersOnly && !b.castShadows)) continue;
+        if (!castersOnly) {
+            glUniform1i(lit.Uniform("uTextured"), b.texture ? 1 : 0);
+            if (b.texture) {
+                auto it = textures.find(b.texture);
+                glActiveTexture(GL_TEXTURE0 + kModelTextureUnit);
+                if (it == textures.end()) it = textures.emplace(b.texture, UploadTexture(*b.texture)).first;
+                glBindTexture(GL_TEXTURE_2D, it->second);
+                glActiveTexture(GL_TEXTURE0);
+            }
+        }
+        glBindVertexArray(skinnedMeshes[i].vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        PointInstancesAt(skinnedOffset);
+        glDrawElementsInstanced(GL_TRIANGLES, skinnedMeshes[i].indexCount, GL_UNSIGNED_INT, nullptr, 1);
+        ++drawCalls;
+    }
 }
 
 const ShapeMesh& GlRenderer::Impl::PieceMesh(const Model::Piece& piece) {
@@ -690,6 +744,7 @@ void GlRenderer::Impl::DrawShadows(const glm::mat4& lightViewProjection) {
         ++drawCalls;
     }
     DrawModels(list.OpaqueModels(), opaqueModelOffset, true);
+    DrawSkinned(true);
     glDisable(GL_POLYGON_OFFSET_FILL);
     CheckErrors("shadow pass");
 }
@@ -736,6 +791,7 @@ void GlRenderer::Impl::DrawScene(const glm::mat4& lightViewProjection, float tex
         ++drawCalls;
     }
     DrawModels(list.OpaqueModels(), opaqueModelOffset, false);
+    DrawSkinned(false);
     glUniform1i(lit.Uniform("uTextured"), 0);
 
     // See-through things over the solid ones, without hiding each other: water first, as
@@ -842,12 +898,20 @@ void GlRenderer::Render(Scene& scene, glm::ivec2 drawablePixels) {
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     m.EnsureTargets(size);
     m.UploadInstances();
+    if (m.skinnedMeshes.size() < m.list.Skinned().size()) m.skinnedMeshes.resize(m.list.Skinned().size());
+    for (size_t i = 0; i < m.list.Skinned().size(); ++i) {
+        const Mesh& mesh = m.list.Skinned()[i].mesh;
+        if (!mesh.indices.empty())
+            FillPiece(m.skinnedMeshes[i], mesh, m.instanceBuffer, GL_STREAM_DRAW, m.skinnedScratch);
+    }
 
     const RenderList::View& view = m.list.GetView();
     bool anyCaster = false;
     for (size_t s = 0; s < kMeshShapeCount; ++s)
         anyCaster |= m.list.Opaque(static_cast<MeshShape>(s)).shadowCasters > 0;
     for (const RenderList::ModelBatch& b : m.list.OpaqueModels()) anyCaster |= b.batch.shadowCasters > 0;
+    for (const RenderList::SkinnedBatch& b : m.list.Skinned())
+        anyCaster |= b.castShadows && !b.mesh.indices.empty();
     const bool shadows = view.present && m.list.GetLighting().shadows && anyCaster;
     float texelWorld = 0.0f;
     const glm::mat4 lightViewProjection = shadows ? m.LightMatrix(texelWorld) : glm::mat4(1.0f);
