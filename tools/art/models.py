@@ -342,9 +342,9 @@ def money_bag():
 
 def notes(w, h, d):
     """A bundle of banknotes w x h x d centred at the origin, with a paper band."""
-    parts = [box((w, h, d), (0, 0, 0), M("money", "money"), bevel=min(h, 0.03) * 0.3),
-             box((w * 0.8, 0.004, d * 0.7), (0, h / 2, 0), M("money_light", "money_light")),
-             box((w * 0.18, h * 1.04, d * 1.04), (0, 0, 0), M("band", "cream"))]
+    parts = [box((w, h * 0.96, d * 0.96), (0, 0, 0), M("money", "money"), bevel=min(h, 0.03) * 0.3),
+             box((w * 0.8, 0.004, d * 0.7), (0, h * 0.48, 0), M("money_light", "money_light")),
+             box((w * 0.18, h, d), (0, 0, 0), M("band", "cream"))]
     return parts
 
 
@@ -369,10 +369,10 @@ def trash_bag():
     """A tied bin bag; template scale 0.8 x 0.55 x 0.65 (its mesh collider takes it)."""
     bag = M("bag", "bin_bag")
     parts = [wobble(sphere(0.5, (0, -0.05, 0), bag, scale=(0.78, 0.45, 0.62), subdiv=2), 0.015, 2),
-             cyl(0.06, 0.1, (0, 0.19, 0), bag, sides=8, radius2=0.03),
-             sphere(0.07, (0.06, 0.25, 0), bag, scale=(1.4, 0.7, 0.8), subdiv=1),
-             sphere(0.07, (-0.06, 0.25, 0), bag, scale=(1.4, 0.7, 0.8), subdiv=1),
-             cyl(0.05, 0.03, (0, 0.2, 0), M("tie", "sun"), sides=8)]
+             cyl(0.06, 0.1, (0, 0.18, 0), bag, sides=8, radius2=0.03),
+             sphere(0.07, (0.06, 0.22, 0), bag, scale=(1.4, 0.7, 0.8), subdiv=1),
+             sphere(0.07, (-0.06, 0.22, 0), bag, scale=(1.4, 0.7, 0.8), subdiv=1),
+             cyl(0.05, 0.03, (0, 0.19, 0), M("tie", "sun"), sides=8)]
     node("trash_bag", fit(parts, (0.8, 0.55, 0.65)))
 
 
@@ -395,8 +395,8 @@ def shredder():
     parts.append(box((2.0, 0.06, 0.04), (0, 0.52, -1.11), sun))
     parts += [sphere(0.13, (0.85, 1.35, -0.85), M("lamp", "cherry"), subdiv=1),
               sphere(0.13, (-0.85, 1.35, -0.85), M("lamp_go", "lime"), subdiv=1),
-              box((0.9, 0.3, 0.3), (-0.5, 0.3, -1.18), M("chute", "steel"), rot=(("x", -20),), bevel=0.04),
-              box((0.7, 0.05, 0.24), (-0.5, 0.42, -1.22), M("money", "money"), rot=(("x", -20),))]
+              box((0.9, 0.3, 0.2), (-0.5, 0.3, -1.0), M("chute", "steel"), rot=(("x", -20),), bevel=0.04),
+              box((0.7, 0.05, 0.16), (-0.5, 0.42, -1.02), M("money", "money"), rot=(("x", -20),))]
     node("shredder", parts)
 
 
@@ -652,7 +652,7 @@ def level_steps():
         top = 1.2 - 0.4 * k
         x0 = -0.5 + k * 1.0 / 3
         parts.append(box((1.0 / 3, top, 1.6), (x0 + 1.0 / 6, -0.6 + top / 2, 0), white, bevel=0.02))
-        parts.append(box((0.06, 0.03, 1.6), (x0 + 1.0 / 3 - 0.03, -0.6 + top + 0.01, 0), band))
+        parts.append(box((0.06, 0.02, 1.6), (x0 + 1.0 / 3 - 0.03, -0.6 + top - 0.005, 0), band))
     node("level_steps", parts)
 
 
@@ -696,7 +696,7 @@ def dirt_can():
 def dirt_rock():
     """A rock 0.6 across; its template scales it 0.6 (a mesh collider takes the scale), so the
     model is divided by it."""
-    parts = [wobble(sphere(0.3, (0, 0, 0), M("rock", "rock"), scale=(1, 0.8, 0.95), subdiv=1), 0.04, 11),
+    parts = [wobble(sphere(0.33, (0, 0, 0), M("rock", "rock"), scale=(1.0, 0.92, 1.0), subdiv=1), 0.03, 11),
              wobble(sphere(0.12, (0.14, 0.15, -0.05), M("moss", "lime"), scale=(1, 0.4, 1), subdiv=1), 0.02, 3)]
     node("dirt_rock", fit(parts, (0.6, 0.6, 0.6)))
 
