@@ -261,6 +261,11 @@ int RunContactSheet(const WindowOptions& options) {
         Scene& scene = world.GetScene();
         SceneObject* ground = scene.CreateObject("Ground");
         ground->GetTransform().SetLocalScale(glm::vec3(std::max(d.radius, 0.5f)));
+        // Models whose origin is their middle (dirt, magnets, the fish) rest on the ground, not in it.
+        float lowest = 0.0f;
+        for (const auto& piece : d.pieces)
+            for (const glm::vec3& p : piece->mesh.positions) lowest = std::min(lowest, p.y);
+        ground->GetTransform().SetPosition(glm::vec3(0.0f, lowest, 0.0f));
         auto* deck = ground->AddComponent<MeshRenderer>();
         deck->shape = MeshShape::Plane;
         deck->colour = {0.93f, 0.91f, 0.86f, 1.0f};
