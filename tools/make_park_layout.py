@@ -212,9 +212,12 @@ def pool(i):
             for k, (x, z, r) in enumerate([(-3, -4, 20), (2, -1, 70), (-1, 3, 10), (3, 5, 45), (-3.5, 6, 80)])]
     body = obj("Body", None, [box_solid((POOL_W, RIM_H, POOL_D), (0, RIM_H / 2, 0))], children=[
         model_visual("Rim", "pool"),
-        visual("CleanWater", "plane", WATER_CLEAN, (0, RIM_H + 0.005, 0), plane_scale(POOL_W - 1.2, POOL_D - 1.2)),
+        # See-through, so the tiled basin of the pool model shows under clean water.
+        visual("CleanWater", "plane", WATER_CLEAN + "c0", (0, RIM_H + 0.005, 0), plane_scale(POOL_W - 1.2, POOL_D - 1.2),
+               water=True, sparkle=1.0, castShadows=False),
         obj("DirtyWater", None, children=[
-            visual("Water", "plane", WATER_DIRTY, (0, RIM_H + 0.006, 0), plane_scale(POOL_W - 1.2, POOL_D - 1.2)),
+            visual("Water", "plane", WATER_DIRTY + "f2", (0, RIM_H + 0.006, 0), plane_scale(POOL_W - 1.2, POOL_D - 1.2),
+                   water=True, castShadows=False),
         ] + dirt),
     ] + ([] if i == 0 else [
         # Pool 0 is never bought, so it has no unlock show.

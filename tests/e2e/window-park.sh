@@ -40,18 +40,20 @@ shot() {
 }
 
 # 1. The first run opens in the cleaning of pool 0: the robot at rest at the near wall, the
-# dirt of the first band in front of it, under turquoise water. The tutorial hides the
+# dirt of the first band in front of it, under the water (murky at the start). The tutorial hides the
 # progress gauge, and the home button waits for a clean pool.
 shot "$WORK/first" "$WORK/first.png" 5
 check_png "$WORK/first.png" 720 1280 '
-def dirt(p):  # leaves and bottles, seen through the water
+def dirt(p):  # the leaves, autumn orange, seen through the water
     hh, s, v = hsv(p)
-    return 95 <= hh <= 165 and s > 0.15 and v < 0.72
+    return 15 <= hh <= 65 and s > 0.35 and v > 0.35
 water = region(rows, 0, 0, 720, 1100, 3)
-share = sum(map(turquoise, water)) / len(water)
+share = sum(map(pool_water, water)) / len(water)
 if share < 0.6:
-    problems.append(f"turquoise is {share:.0%} of the pool; pixel (360, 400) is {rows[400][360]}")
-near_band = region(rows, 0, 700, 720, 1180, 2)
+    problems.append(f"pool water is {share:.0%} of the pool; pixel (360, 400) is {rows[400][360]}")
+# The robot (yellow) is left out of the dirt count.
+near_band = [rows[y][x] for y in range(700, 1180, 2) for x in range(0, 720, 2)
+             if not (280 <= x < 440 and 940 <= y < 1200)]
 if sum(map(dirt, near_band)) < 0.01 * len(near_band):
     problems.append(f"hardly any dirt in front of the robot ({sum(map(dirt, near_band))} pixels)")
 if sum(map(dirt, region(rows, 0, 0, 720, 600, 2))) > 0.002 * len(near_band):
@@ -59,7 +61,8 @@ if sum(map(dirt, region(rows, 0, 0, 720, 600, 2))) > 0.002 * len(near_band):
 checks = [("the robot base", lambda p: 60 <= hsv(p)[0] <= 95 and hsv(p)[1] > 0.3 and hsv(p)[2] > 0.5,
            (300, 1090, 420, 1190), 300),
           ("the arm", lambda p: hsv(p)[1] < 0.12 and 0.3 < hsv(p)[2] < 0.65, (340, 990, 380, 1100), 100),
-          ("the magnet head", lambda p: turquoise(p) and hsv(p)[2] < 0.72, (330, 945, 390, 1000), 400)]
+          ("the magnet head (red)", lambda p: (hsv(p)[0] <= 40 or hsv(p)[0] >= 340) and hsv(p)[1] > 0.3,
+           (330, 945, 390, 1000), 150)]
 for name, test, box, least in checks:
     n = sum(map(test, region(rows, *box)))
     if n < least:
@@ -112,7 +115,7 @@ if above and sum(map(machine, above)) < 20:
   check_png "$WORK/go-$size.png" "$w" "$h" '
 # The pool fills the middle (a landscape window shows lawn on both sides).
 water = region(rows, w // 3, h // 4, w * 2 // 3, h * 3 // 4, 4)
-if sum(map(turquoise, water)) < 0.6 * len(water):
+if sum(map(pool_water, water)) < 0.6 * len(water):
     problems.append(f"not in the cleaning: the middle is {rows[h // 2][w // 2]}")
 # The gauge: 760 x 70 canvas units, 120 below the top; dark behind, green where filled.
 y = ui.px(0, ui.size[1] - 120)[1]

@@ -785,7 +785,8 @@ def magnet():
     """The magnet heads on the arm's end, nodes magnet_0..magnet_2 and magnet_gold (the golden
     look of the strongest); each about 0.9 across and 0.7 tall, origin at its centre, the
     poles pointing down to the floor."""
-    looks = [("magnet_0", "steel"), ("magnet_1", "royal"), ("magnet_2", "violet"), ("magnet_gold", "gold")]
+    # The classic red horseshoe first, then blue, then violet with coils.
+    looks = [("magnet_0", "cherry"), ("magnet_1", "royal"), ("magnet_2", "violet"), ("magnet_gold", "gold")]
     for name, colour in looks:
         body, tips = M(f"{name}_body", colour), M("magnet_tips", "chrome")
         big = name in ("magnet_2", "magnet_gold")
