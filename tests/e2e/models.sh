@@ -22,7 +22,27 @@ for o in d["objects"]:
 json.dump(d, open(path, "w"))
 PY
 "$SIM" --data-dir "$WORK/ok" --assets "$A" --seconds 2 >/dev/null 2>"$WORK/ok.err" || fail "the park with models: $(cat "$WORK/ok.err")"
-grep -q "park loaded: .* 2 models" "$WORK/ok/poolpark.log" || fail "the models were not counted at start"
+# Every distinct model the layout and the templates name (the park's own and the two fixtures).
+n="$(python3 - "$A" <<'PY'
+import glob, json, sys
+names = set()
+def walk(v):
+    if isinstance(v, dict):
+        for k, x in v.items():
+            if k == "model" and isinstance(x, str) and x:
+                names.add(x)
+            walk(x)
+    elif isinstance(v, list):
+        for x in v:
+            walk(x)
+for f in [sys.argv[1] + "/layout/park.json"] + glob.glob(sys.argv[1] + "/templates/*.json"):
+    walk(json.load(open(f)))
+assert {"probe", "walker"} <= names, names
+print(len(names))
+PY
+)" || fail "the fixtures are not named by the park"
+grep -q "park loaded: .* $n models" "$WORK/ok/poolpark.log" \
+  || fail "the models were not counted at start: $(grep 'park loaded' "$WORK/ok/poolpark.log"), not $n"
 
 refused() {  # refused NAME SAYS: the simulator stops at start naming the probe's file
   local rc msg
@@ -53,7 +73,10 @@ if [ -x "${POOLPARK_BIN_DIR:-}/poolpark" ] && command -v xvfb-run >/dev/null; th
   [ "$rc" = 1 ] && grep -qF "$A/models/probe.glb" "$WORK/err" || fail "window with a broken model: $rc $(head -3 "$WORK/err")"
   cp "$WORK/probe.glb" "$A/models/probe.glb"
 
-  run_ok "$BIN" --assets "$A" --contact-sheet "$WORK/sheet.png" || fail "contact sheet: $(tail -3 "$WORK/err")"
+  # The sheet of a folder holding only the two fixtures (the park's own models are in the real one).
+  cp -r "$A" "$WORK/sheet-assets"
+  find "$WORK/sheet-assets/models" -name '*.glb' ! -name probe.glb ! -name walker.glb -delete
+  run_ok "$BIN" --assets "$WORK/sheet-assets" --contact-sheet "$WORK/sheet.png" || fail "contact sheet: $(tail -3 "$WORK/err")"
   python3 - "$WORK/sheet.png" <<'PY' || fail "contact sheet picture"
 import sys
 from pngcheck import read_png, near
