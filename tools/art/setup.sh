@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs what tools/art/build-models.sh needs: Blender and the numpy its glTF exporter and
-# the texture generator use. Playing, building and testing the game need neither.
+# the texture generator use (and ImageMagick, for tools/art/palette.py's swatches). Playing,
+# building and testing the game need none of them.
 set -euo pipefail
 packages=(
   blender
   python3-numpy
+  imagemagick
 )
 missing=()
 for p in "${packages[@]}"; do
