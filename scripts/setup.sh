@@ -14,6 +14,8 @@ PACKAGES=(
   libsdl2-mixer-dev
   python3
   python3-matplotlib
+  # glTF models (header-only use of tinygltf; its image decoding is stb's)
+  libtinygltf-dev
 )
 
 missing=()

@@ -119,22 +119,85 @@ def call(method, arg=None, target="/HUD", component="UIController"):
 
 
 def arrow(name, pos):
-    """A guide arrow above a station, hidden until the tutorial shows it: a shaft and a
-    pointed head (a square turned on its corner, its lower half the tip) that bounce, turned
-    to face the camera so the point reads from any view."""
+    """A guide arrow above a station, hidden until the tutorial shows it; it bounces so the eye
+    finds it."""
     return obj(name, pos, active=False, children=[
         obj("Bounce", None, [{"type": "GuideBob", "height": 0.7, "period": 0.8}], children=[
-            obj("Face", None, [{"type": "UILookatCamera"}], scale=(1.7, 1.7, 1.7), children=[
-                visual("Shaft", "box", ARROW, (0, 1.05, 0), (0.42, 1.1, 0.25)),
-                visual("Head", "box", ARROW, (0, 0.35, 0), (0.95, 0.95, 0.28), rot=(0, 0, 45)),
-                visual("Rim", "box", "#ffffff", (0, 0.35, 0.02), (1.1, 1.1, 0.2), rot=(0, 0, 45)),
-            ]),
+            model_visual("Arrow", "arrow", (0, -0.4, 0)),
         ]),
     ])
 
 
 def add(p, q):
     return tuple(a + b for a, b in zip(p, q))
+
+
+# --- models (tools/art): renderers that draw a model of assets/models/ ---
+
+def model_visual(name, model, pos=(0, 0, 0), rot=None, active=None, colour="#ffffff", **kw):
+    """A child drawing `model` at its own size (scale 1), origin at its base unless the
+    model says otherwise; the primitives it replaces stay out of the layout."""
+    return obj(name, pos, [dict({"type": "MeshRenderer", "model": model, "colour": colour}, **kw)], rot=rot,
+               active=active)
+
+
+def model_mesh(shape, model, colour="#ffffff", **kw):
+    """A renderer for a template's own object, whose scale sizes its collider: `shape` stays
+    for the mesh collider, `model` (made for that scale) is what is drawn."""
+    return dict(mesh(shape, colour, model=model), **kw)
+
+
+def decor():
+    """What makes it a park: paths along the customers' walks, loungers and umbrellas by the
+    pools, palms on the lawn beyond the hedges. Drawn only: nothing here collides."""
+    kids = []
+    k = 0
+
+    def put(model, pos, yaw=0):
+        nonlocal k
+        kids.append(model_visual(f"{model}{k}", model, pos, rot=(0, yaw, 0) if yaw else None))
+        k += 1
+
+    # The walk from the desk to the lane, along the lane, and up to each pool's side.
+    for z in range(12, 22, 2):
+        put("path_tile", (QUEUE[0] - 1.5, 0.005, z + 1))
+    for x in range(-18, 8, 2):
+        put("path_tile", (x + 1, 0.005, LANE_Z))
+    for px in POOL_X[:3]:
+        for z in range(24, 34, 2):
+            put("path_tile", (px + POOL_W / 2 + 2.0, 0.005, z))
+    # Loungers and umbrellas on the strip above the pools and at the park's sides.
+    for px in POOL_X:
+        for dx in (-3.0, 0.0, 3.0):
+            put("lounger", (px + dx, 0, POOL_Z + POOL_D / 2 + 2.0), 180)
+        put("umbrella", (px + 1.5, 0, POOL_Z + POOL_D / 2 + 2.0))
+    for z in (16.0, 28.0):
+        put("lounger", (PARK_X[0] + 2.0, 0, z), 90)
+        put("lounger", (PARK_X[0] + 2.0, 0, z + 2.0), 90)
+        put("umbrella", (PARK_X[0] + 2.2, 0, z + 3.6))
+        put("lounger", (PARK_X[1] - 2.0, 0, z), -90)
+        put("lounger", (PARK_X[1] - 2.0, 0, z + 2.0), -90)
+        put("umbrella", (PARK_X[1] - 2.2, 0, z + 3.6))
+    # Palms on the lawn around the park.
+    for z in range(-6, 56, 9):
+        put("palm_tree", (PARK_X[0] - 3.5, 0, z), (z * 37) % 360)
+        put("palm_tree", (PARK_X[1] + 3.5, 0, z + 4), (z * 53) % 360)
+    for x in range(-30, 36, 12):
+        put("palm_tree", (x, 0, PARK_Z[1] + 4.0), (x * 29) % 360)
+    # None below the park: the camera looks over that side.
+    return obj("Decor", None, children=kids)
+
+
+def hedge_run(length, along_x):
+    """Hedge segments, 2 m each, filling a wall `length` long, centred on it."""
+    n = max(1, int(round(length / 2)))
+    out = []
+    for k in range(n):
+        d = -length / 2 + (k + 0.5) * length / n
+        pos = (d, 0, 0) if along_x else (0, 0, d)
+        out.append(model_visual(f"Hedge{k}", "hedge", pos, rot=None if along_x else (0, 90, 0)))
+    return out
+# --- end of models ---
 
 
 # ---------------------------------------------------------------- the world
@@ -154,13 +217,16 @@ def pool(i):
     path = [(QUEUE[0] - 1.5, 0, QUEUE[2] + 1.5), (QUEUE[0] - 1.5, 0, LANE_Z),
             (px + half_w + 2.0, 0, LANE_Z), (px + half_w + 2.0, 0, POOL_Z - 6.0)]
     path_children = [obj(f"P{k}", (x - px, y, z - POOL_Z)) for k, (x, y, z) in enumerate(path)]
-    dirt = [visual(f"Dirt{k}", "roundedBox", "#4a3b2a", (x, RIM_H + 0.03, z), (0.7, 0.08, 0.5), rot=(0, r, 0))
+    dirt = [model_visual(f"Dirt{k}", "debris", (x, RIM_H + 0.03, z), rot=(0, r, 0))
             for k, (x, z, r) in enumerate([(-3, -4, 20), (2, -1, 70), (-1, 3, 10), (3, 5, 45), (-3.5, 6, 80)])]
     body = obj("Body", None, [box_solid((POOL_W, RIM_H, POOL_D), (0, RIM_H / 2, 0))], children=[
-        visual("Rim", "roundedBox", RIM, (0, RIM_H / 2 - 0.01, 0), (POOL_W, RIM_H - 0.02, POOL_D)),
-        visual("CleanWater", "plane", WATER_CLEAN, (0, RIM_H + 0.005, 0), plane_scale(POOL_W - 1.2, POOL_D - 1.2)),
+        model_visual("Rim", "pool"),
+        # See-through, so the tiled basin of the pool model shows under clean water.
+        visual("CleanWater", "plane", WATER_CLEAN + "c0", (0, RIM_H + 0.005, 0), plane_scale(POOL_W - 1.2, POOL_D - 1.2),
+               water=True, sparkle=1.0, castShadows=False),
         obj("DirtyWater", None, children=[
-            visual("Water", "plane", WATER_DIRTY, (0, RIM_H + 0.006, 0), plane_scale(POOL_W - 1.2, POOL_D - 1.2)),
+            visual("Water", "plane", WATER_DIRTY + "f2", (0, RIM_H + 0.006, 0), plane_scale(POOL_W - 1.2, POOL_D - 1.2),
+                   water=True, castShadows=False),
         ] + dirt),
     ] + ([] if i == 0 else [
         # Pool 0 is never bought, so it has no unlock show.
@@ -171,7 +237,7 @@ def pool(i):
                                          "playOnAwake": False, "emissionRate": 80, "lifetime": 1.2,
                                          "startSpeed": 6, "startSize": 0.3, "colour": "#ffd23f",
                                          "gravity": 0.6}]),
-            visual("Sign", "roundedBox", LOCK, (0, 2.5, -half_d), (4, 1.2, 0.2), active=False),
+            model_visual("Sign", "pool_sign", (0, 2.5, -half_d), active=False),
         ]),
     ]))
     magic = obj("MagicParticles", (0, RIM_H + 0.5, 0), [{
@@ -214,9 +280,8 @@ def pump_machine(i):
          "maxPowerLevel": MAX_POWER_LEVEL[i], "thisPickUpArea": f"/PickupArea{i}", "sitPosTransform": "Seat"},
         sphere_trigger(1.5),
     ], tag="PumpMachine", children=[
-        visual("Machine", "roundedBox", PUMP, (0, 0.8, 0.9), (1.6, 1.6, 1.0)),
-        visual("Hose", "cylinder", "#1a3f7a", (1.2, 0.9, 1.4), (0.25, 1.0, 0.25), rot=(0, 0, 70)),
-        visual("Stool", "cylinder", "#ffffff", (0, 0.25, -0.6), (0.7, 0.5, 0.7)),
+        model_visual("Machine", "pump_machine"),
+        model_visual("Hose", "pump_hose"),
         obj("Seat", (0, 0.1, -0.6)),
         obj("Spout", (3.5, 2.0, 0.6)),
     ])
@@ -235,7 +300,7 @@ def pickup_area(i):
 
 def pickup_mat(i):
     px = POOL_X[i]
-    return visual(f"PickupMat{i}", "box", "#b8c7d9", (px + 2.75, 0.01, POOL_Z - POOL_D / 2 - 3.0), (4.5, 0.02, 3.5))
+    return model_visual(f"PickupMat{i}", "pickup_mat", (px + 2.75, 0.0, POOL_Z - POOL_D / 2 - 3.0))
 
 
 def locked_item(i):
@@ -245,8 +310,7 @@ def locked_item(i):
          "moneyLandingTransform": "Landing", "_sphereCollider": ".", "priceOfPool": 0},
         sphere_trigger(1.6),
     ], tag="LockedItem", children=[
-        visual("Pad", "cylinder", LOCK, (0, 0.05, 0), (2.6, 0.1, 2.6)),
-        visual("Post", "roundedBox", "#ffffff", (0, 0.6, 1.6), (1.2, 1.2, 0.3)),
+        model_visual("Pad", "lock_pad"),
         obj("Landing", (0, 0.2, 0)),
     ])
 
@@ -254,10 +318,7 @@ def locked_item(i):
 def locked_site(i):
     px = POOL_X[i]
     return obj(f"LockedSite{i}", (px, 0, POOL_Z), children=[
-        visual("Slab", "box", "#d5d0c6", (0, 0.02, 0), (POOL_W, 0.04, POOL_D)),
-        visual("RopeL", "box", LOCK, (-POOL_W / 2, 0.5, 0), (0.1, 0.1, POOL_D)),
-        visual("RopeR", "box", LOCK, (POOL_W / 2, 0.5, 0), (0.1, 0.1, POOL_D)),
-        visual("RopeF", "box", LOCK, (0, 0.5, -POOL_D / 2), (POOL_W, 0.1, 0.1)),
+        model_visual("Site", "locked_site"),
     ])
 
 
@@ -266,8 +327,7 @@ def money_bag(i):
     return obj(f"MoneyBag{i}", (px, 0, LANE_Z + 2.0), [
         {"type": "MoneyBagController", "poolController": f"/Pool{i}"}, sphere_trigger(1.2, (0, 0.8, 0)),
     ], tag="MoneyBag", active=False, children=[
-        visual("Sack", "sphere", "#c8a13a", (0, 0.7, 0), (1.3, 1.3, 1.3)),
-        visual("Knot", "cylinder", "#8a6d1f", (0, 1.45, 0), (0.4, 0.3, 0.4)),
+        model_visual("Sack", "money_bag"),
     ])
 
 
@@ -285,8 +345,7 @@ def walls():
     parts = [("WallLeft", (x0 - 0.5, 0, cz), (1, 2, d + 2)), ("WallRight", (x1 + 0.5, 0, cz), (1, 2, d + 2)),
              ("WallBottom", (cx, 0, z0 - 0.5), (w + 2, 2, 1)), ("WallTop", (cx, 0, z1 + 0.5), (w + 2, 2, 1))]
     return obj("Walls", None, children=[
-        obj(n, p, [box_solid(s, (0, 1, 0))], children=[visual("Hedge", "roundedBox", "#5fb35a", (0, 0.6, 0),
-                                                               (s[0], 1.2, s[2]))])
+        obj(n, p, [box_solid(s, (0, 1, 0))], children=hedge_run(max(s[0], s[2]), s[0] > s[2]))
         for n, p, s in parts])
 
 
@@ -294,7 +353,8 @@ def character():
     return obj("Character", CHARACTER_START, [
         {"type": "CharacterMover", "radius": 0.45, "height": 1.8},
         {"type": "Animator"},
-        {"type": "FigureRenderer", "bodyColour": "#ff6b35", "height": 2.0, "walkParameter": "InputMagnitude",
+        {"type": "FigureRenderer", "model": "character", "bodyColour": "#ff6b35", "bottomColour": "#163a5f",
+         "hairColour": "#8a5a2b", "height": 2.0, "walkParameter": "InputMagnitude",
          "holdParameter": "Holding", "sitParameter": "sitBool"},
         {"type": "CharacterControl", "flotingJoystick": "/HUD/Joystick", "_controller": ".",
          "_characterAnimator": ".", "camTransform": "/MetaCamRig", "mainCamTransform": "/Main Camera",
@@ -324,9 +384,7 @@ def shredder():
         box_trigger((5.0, 2.0, 5.0), (0, 1.0, 0)),
     ], tag="Shredder", children=[
         obj("Body", (0, 0, 0), children=[
-            visual("Case", "roundedBox", SHREDDER_BODY, (0, 0.8, 0), (2.2, 1.6, 2.2)),
-            visual("Slot", "box", "#1b1e22", (0, 1.61, 0), (1.5, 0.04, 0.5)),
-            visual("Stripe", "box", LOCK, (0, 0.5, -1.11), (2.0, 0.25, 0.02)),
+            model_visual("Case", "shredder"),
         ]),
         obj("Mouth", (0, 1.9, 0)),
         obj("ShredBurst", (0, 1.8, 0), [{"type": "ParticleEffect", "duration": 0.2, "loop": False,
@@ -355,11 +413,7 @@ def queue():
 
 def desk():
     return obj("Desk", (QUEUE[0] + 0.5, 0, QUEUE[2] + 1.4), children=[
-        visual("Counter", "roundedBox", DESK, (0, 0.6, 0), (3.4, 1.2, 1.0)),
-        visual("Top", "box", "#ffffff", (0, 1.22, 0), (3.6, 0.06, 1.2)),
-        visual("PostL", "cylinder", "#ffffff", (-1.6, 1.6, 0.3), (0.15, 1.6, 0.15)),
-        visual("PostR", "cylinder", "#ffffff", (1.6, 1.6, 0.3), (0.15, 1.6, 0.15)),
-        visual("Roof", "roundedBox", "#ff3b5c", (0, 2.5, 0.2), (4.0, 0.3, 1.8)),
+        model_visual("Counter", "ticket_desk"),
         obj("Sparkles", (0, 2.6, 0), [{"type": "ParticleEffect", "loop": True, "playOnAwake": True,
                                        "emissionRate": 10, "lifetime": 1.4, "startSpeed": 1.2,
                                        "startSize": 0.25, "colour": "#fff3a0", "gravity": -0.1}], active=False),
@@ -369,11 +423,9 @@ def desk():
 def stations():
     return [
         obj("PlayerUpgrades", PLAYER_UPGRADES, [sphere_trigger(1.5)], tag="PlayerUpgrades", children=[
-            visual("Pad", "cylinder", "#7b61ff", (0, 0.05, 0), (2.8, 0.1, 2.8)),
-            visual("Shoe", "roundedBox", "#ffffff", (0, 0.5, 1.4), (1.0, 0.8, 0.3))]),
+            model_visual("Pad", "upgrade_player")]),
         obj("RobotUpgrades", ROBOT_UPGRADES, [sphere_trigger(1.5)], tag="RobotUpgrade", children=[
-            visual("Pad", "cylinder", "#00b3a4", (0, 0.05, 0), (2.8, 0.1, 2.8)),
-            visual("Gear", "cylinder", "#ffffff", (0, 0.6, 1.4), (1.0, 0.2, 1.0), rot=(90, 0, 0))]),
+            model_visual("Pad", "upgrade_robot")]),
     ]
 
 
@@ -764,31 +816,33 @@ def pool_unlocked_banner():
 # ---------------------------------------------------------------- templates
 
 def templates():
-    looks = [("#3a86ff", "#f1c27d"), ("#ff006e", "#8d5524"), ("#8338ec", "#e0ac69")]
+    looks = [("#3a86ff", "#f1c27d", "#ffc531", "#3b2a1a"), ("#ff006e", "#8d5524", "#2ec4d6", "#1d1d1f"),
+             ("#8338ec", "#e0ac69", "#ff8c42", "#c9762b")]
     customer_looks = []
-    for k, (shirt, skin) in enumerate(looks):
+    for k, (shirt, skin, shorts, hair) in enumerate(looks):
         customer_looks.append(obj(f"Look{k}", None, [
             {"type": "Animator"},
-            {"type": "FigureRenderer", "bodyColour": shirt, "skinColour": skin, "height": 1.35},
+            {"type": "FigureRenderer", "model": "customer", "bodyColour": shirt, "skinColour": skin,
+             "bottomColour": shorts, "hairColour": hair, "height": 1.35},
             {"type": "SkinClothController", "swimClothList": ["Swim"], "normalClothList": ["Street"]},
         ], children=[
-            visual("Street", "roundedBox", shirt, (0, 1.3, 0), (0.45, 0.12, 0.45)),
-            visual("Swim", "cylinder", "#ffd23f", (0, 0.75, 0), (0.7, 0.12, 0.7), active=False),
+            model_visual("Street", "sun_hat", (0, 1.28, 0), colour=shirt),
+            model_visual("Swim", "swim_ring", (0, 0.75, 0), colour="#ffd23f", active=False),
         ]))
     effect = {"type": "ParticleEffect", "duration": 0.3, "loop": False, "playOnAwake": False, "emissionRate": 60,
               "lifetime": 0.6, "startSpeed": 2.5, "startSize": 0.2, "gravity": 0.8}
     return [
         obj("TrashBag", None, [
-            mesh("roundedBox", BAG),
+            model_mesh("roundedBox", "trash_bag"),
             {"type": "MeshCollider", "isTrigger": True, "enabled": False},
             {"type": "PickUps", "meshCollider": "."},
         ], scale=(0.8, 0.55, 0.65)),
         obj("MoneyItem", None, [
-            mesh("box", MONEY),
+            model_mesh("box", "money_item"),
             {"type": "MeshCollider", "isTrigger": True, "enabled": False},
             {"type": "MoneyCollectorItem", "moneyItemValue": 1, "meshCollider": "."},
         ], scale=(0.45, 0.12, 0.3)),
-        obj("MoneyNote", None, [mesh("box", MONEY)], scale=(0.4, 0.05, 0.25)),
+        obj("MoneyNote", None, [model_mesh("box", "money_note")], scale=(0.4, 0.05, 0.25)),
         # Anchored on the counter's left edge, where its icon is: a flight to the anchors lands there.
         obj("moneyUI", None, [rect((0, 0.5), (0, 0), (76, 76)), image(COIN, "coin", raycastTarget=False)]),
         # The label first (its text is the first child's), then a puff of sparks where the item went.
@@ -904,11 +958,12 @@ def main():
     objects += [shredder(), money_pile("ShredderMoneyPile", SHREDDER_PILE), desk(),
                 money_pile("DeskMoneyPile", DESK_PILE)] + stations()
     objects += [
-        visual("Deck", "plane", DECK, ((PARK_X[0] + PARK_X[1]) / 2, 0, (PARK_Z[0] + PARK_Z[1]) / 2),
-               plane_scale(PARK_X[1] - PARK_X[0], PARK_Z[1] - PARK_Z[0]), castShadows=False),
+        model_visual("Deck", "deck", ((PARK_X[0] + PARK_X[1]) / 2, 0, (PARK_Z[0] + PARK_Z[1]) / 2),
+                     castShadows=False),
         # Grass beyond the hedges, and around the cleaning levels below, instead of bare sky.
-        visual("Lawn", "plane", LAWN, (0, -0.05, 22.0), plane_scale(240, 240), castShadows=False),
-        visual("LevelLawn", "plane", LAWN, add(LEVEL_MANAGER, (0, -0.05, 0)), plane_scale(240, 240), castShadows=False),
+        model_visual("Lawn", "lawn", (0, -0.05, 22.0), castShadows=False),
+        model_visual("LevelLawn", "lawn", add(LEVEL_MANAGER, (0, -0.05, 0)), castShadows=False),
+        decor(),
         arrows(), character(),
     ]
     add_sound_and_settings(objects)

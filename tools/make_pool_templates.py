@@ -24,6 +24,9 @@ BANDS = [1.8, 7.3, 11.8, 16.3, 20.8]
 ROBOT_RADIUS = [7.8, 12.3, 16.8, 21.3]
 ROBOT_COLOUR = ["#ffc531", "#ff9f1c", "#ff6b35", "#e63946"]
 
+# The model each dirt kind draws (assets/models/, made by tools/art/).
+KIND_MODELS = {0: "dirt_leaf", 1: "dirt_bottle", 2: "dirt_can", 3: "dirt_rock"}
+
 # kind: (template, shape, colour, radius, height, mass, value)
 KINDS = {
     0: ("DirtLeaf", "capsule", "#5b7f1d", 0.15, 0.5, 0.2),
@@ -41,6 +44,7 @@ POOLS = {
 }
 # Obstacles inside the pool (a ladder and a drain cover), pools 1 to 3.
 OBSTACLES = [((6.4, 0.6, 1.0), (1.0, 1.2, 1.6)), ((-6.4, 0.6, 5.0), (1.0, 1.2, 1.6))]
+OBSTACLE_MODELS = ["level_ladder", "level_steps"]
 
 MAGNETS = [
     # id, force, kinds, colour, gold
@@ -106,17 +110,27 @@ def dirt_templates():
         else:
             scale = [radius * 2] * 3
             collider, ref = {"type": "MeshCollider"}, {"thisMeshCollider": "."}
-        out.append({
+        # A capsule's collider takes the object's scale, so its model sits in a child that undoes
+        # it; the rock's mesh collider needs the renderer on the object, so its model is made
+        # for that scale.
+        model = KIND_MODELS[kind]
+        renderer = {"type": "MeshRenderer", "shape": shape, "colour": "#ffffff", "model": model}
+        item = {
             "name": name,
             "tag": "Item",
             "scale": r3(scale),
             "components": [
-                {"type": "MeshRenderer", "shape": shape, "colour": colour},
                 {"type": "Rigidbody", "mass": mass, "drag": 1.5, "angularDrag": 1.0, "startAsleep": True},
                 collider,
                 dict({"type": "ItemController", "id": kind, "value": kind + 1}, **ref),
             ],
-        })
+        }
+        if shape == "capsule":
+            del renderer["shape"]
+            item["children"] = [{"name": "Visual", "scale": r3([1 / v for v in scale]), "components": [renderer]}]
+        else:
+            item["components"].insert(0, renderer)
+        out.append(item)
     # The fish keeps its lie in a child: placing it zeroes its own rotation.
     out.append({
         "name": "RVItem",
@@ -128,20 +142,21 @@ def dirt_templates():
             {"type": "ItemController", "id": 0, "value": 0, "isRVItem": True, "thisCapsuleCollider": "."},
         ],
         "children": [
-            {"name": "Body", "rotation": [0, 0, 90], "scale": [0.44, 0.4, 0.44],
-             "components": [{"type": "MeshRenderer", "shape": "capsule", "colour": "#ffd700"}]},
-            {"name": "Tail", "position": [0.45, 0, 0], "scale": [0.2, 0.3, 0.05],
-             "components": [{"type": "MeshRenderer", "shape": "box", "colour": "#ffb300"}]},
+            {"name": "Body", "components": [{"type": "MeshRenderer", "model": "fish", "colour": "#ffffff"}]},
         ],
     })
     return out
 
 
-def box(name, pos, size, colour=None, tag=None, collider=True, trigger=False):
+def box(name, pos, size, colour=None, tag=None, collider=True, trigger=False, model=None):
     o = {"name": name, "position": r3(pos), "scale": r3(size), "components": []}
     if tag:
         o["tag"] = tag
-    if colour:
+    if model:
+        # The collider takes the object's scale; the model, at its own size, undoes it.
+        o["children"] = [{"name": "Visual", "scale": r3([1 / v for v in size]),
+                          "components": [{"type": "MeshRenderer", "model": model, "colour": "#ffffff"}]}]
+    elif colour:
         o["components"].append({"type": "MeshRenderer", "shape": "box", "colour": colour})
     if collider:
         c = {"type": "BoxCollider"}
@@ -171,15 +186,16 @@ def level_template(pool, rng):
                        "children": children})
     wall_h = 2.5
     walls = [
-        box("WallLeft", (-HALF_X - 0.5, wall_h / 2 - 0.5, 0), (1, wall_h, 2 * HALF_Z + 2), "#f4f1ea", "Enviornment"),
-        box("WallRight", (HALF_X + 0.5, wall_h / 2 - 0.5, 0), (1, wall_h, 2 * HALF_Z + 2), "#f4f1ea", "Enviornment"),
-        box("WallNear", (0, wall_h / 2 - 0.5, -HALF_Z - 0.5), (2 * HALF_X, wall_h, 1), "#f4f1ea", "Enviornment"),
-        box("WallFar", (0, wall_h / 2 - 0.5, HALF_Z + 0.5), (2 * HALF_X, wall_h, 1), "#f4f1ea", "Enviornment"),
+        # Drawn by the level's Basin model.
+        box("WallLeft", (-HALF_X - 0.5, wall_h / 2 - 0.5, 0), (1, wall_h, 2 * HALF_Z + 2), None, "Enviornment"),
+        box("WallRight", (HALF_X + 0.5, wall_h / 2 - 0.5, 0), (1, wall_h, 2 * HALF_Z + 2), None, "Enviornment"),
+        box("WallNear", (0, wall_h / 2 - 0.5, -HALF_Z - 0.5), (2 * HALF_X, wall_h, 1), None, "Enviornment"),
+        box("WallFar", (0, wall_h / 2 - 0.5, HALF_Z + 0.5), (2 * HALF_X, wall_h, 1), None, "Enviornment"),
     ]
     inside = []
     if pool > 0:
         for i, (pos, size) in enumerate(OBSTACLES):
-            inside.append(box(f"Obstacle{i}", pos, size, "#d0d7de", "InsidePoolEnv"))
+            inside.append(box(f"Obstacle{i}", pos, size, None, "InsidePoolEnv", model=OBSTACLE_MODELS[i]))
     d = 0.75
     direction = {
         "name": "DirectionLimits",
@@ -203,11 +219,13 @@ def level_template(pool, rng):
             "newItemList": items,
         }],
         "children": [
+            {"name": "Basin", "components": [{"type": "MeshRenderer", "model": "pool_basin", "colour": "#ffffff"}]},
             {"name": "Floor", "position": [0, -0.5, 0], "scale": r3([2 * HALF_X + 2, 1, 2 * HALF_Z + 2]),
-             "components": [{"type": "MeshRenderer", "shape": "box", "colour": "#9fe3ef"}, {"type": "BoxCollider"}]},
+             "components": [{"type": "BoxCollider"}]},
             {"name": "Walls", "children": walls + inside},
             {"name": "Water", "position": [0, 1.6, 0], "scale": r3([(2 * HALF_X) / 10, 1, (2 * HALF_Z) / 10]),
-             "components": [{"type": "MeshRenderer", "shape": "plane", "colour": "#2fc4d966", "castShadows": False}]},
+             "components": [{"type": "MeshRenderer", "shape": "plane", "colour": "#2fc4d966", "castShadows": False,
+                            "water": True}, {"type": "WaterLook"}]},
             box("KillVolume", (0, -4, 0), (80, 2, 80), None, "KILLItem", True, True),
             direction,
             {"name": "RVLane", "position": [0, 0.3, -4.0], "rotation": [-90, 0, 0],
@@ -239,18 +257,22 @@ def robot_template(level):
     for i, (p, ln) in enumerate(zip(joints, seg_lengths)):
         joint_objs.append({
             "name": f"Joint{i}", "position": r3(p),
-            "children": [{"name": "Segment", "position": r3([0, 0, ln / 2]), "scale": r3([0.24, 0.24, ln]),
-                          # Seen from the pool camera, nearly straight down, the arm's arch does
-                          # not show, so its shadow read as a second, folded arm: the segments
-                          # cast none; the base and the magnet head still do.
-                          "components": [{"type": "MeshRenderer", "shape": "roundedBox", "colour": "#f5f6fa",
-                                          "castShadows": False}]}],
+            # Seen from the pool camera, nearly straight down, the arm's arch does not show, so its
+            # shadow read as a second, folded arm: the segments cast none; the base and the magnet
+            # head still do.
+            "children": [{"name": "Segment", "scale": r3([1, 1, ln]),
+                          "components": [{"type": "MeshRenderer", "model": "robot_arm_segment", "colour": "#ffffff",
+                                          "castShadows": False}]},
+                         {"name": "Hub", "components": [{"type": "MeshRenderer", "model": "robot_joint",
+                                                         "colour": "#ffffff"}]}],
         })
     legs = []
     for i, (lx, lz) in enumerate(((-0.55, 0.45), (0.55, 0.45), (0.55, -0.45), (-0.55, -0.45))):
         legs.append({"name": f"Leg{i}", "position": r3([lx, -0.35, lz]), "scale": [0.18, 0.25, 0.18],
-                     "components": [{"type": "MeshRenderer", "shape": "cylinder", "colour": "#2d3436"},
-                                    {"type": "Animator"}, {"type": "TriggerPulse", "factor": 1.6}]})
+                     "components": [{"type": "Animator"}, {"type": "TriggerPulse", "factor": 1.6}],
+                     "children": [{"name": "Visual", "scale": r3([1 / 0.18, 1 / 0.25, 1 / 0.18]),
+                                   "components": [{"type": "MeshRenderer", "model": "robot_leg",
+                                                   "colour": "#ffffff"}]}]})
     return {
         "name": f"Robot{level}",
         "position": r3(world),
@@ -264,8 +286,11 @@ def robot_template(level):
              "target": "Target", "reach": round(reach, 3), "speed": 9.0, "endRadius": 0.45},
         ],
         "children": [
-            {"name": "Body", "scale": [1.3, 0.6, 1.1],
-             "components": [{"type": "MeshRenderer", "shape": "roundedBox", "colour": ROBOT_COLOUR[level]}]},
+            {"name": "Body",
+             "components": [{"type": "MeshRenderer", "model": "robot_base", "colour": ROBOT_COLOUR[level]}]},
+            {"name": "Head", "position": [0, 0.3, -0.28],
+             "components": [{"type": "MeshRenderer", "model": "robot_head", "node": f"head_{level}",
+                             "colour": "#ffffff"}]},
             {"name": "Legs", "children": legs},
         ] + joint_objs + [
             {"name": "EndPoint", "position": r3(end), "children": [{"name": "MagnetMount"}]},
@@ -285,10 +310,12 @@ def magnet_template(mid, force, kinds, colour, gold):
             {"name": "Head", "tag": "MagnetCollider", "components": [{"type": "SphereCollider", "radius": 0.45}]},
             {"name": "Visual", "components": [{"type": "Animator"}, {"type": "TriggerPulse", "factor": 1.25}],
              "children": [
-                 {"name": "Normal", "scale": [0.9, 0.7, 0.9],
-                  "components": [{"type": "MeshRenderer", "shape": "sphere", "colour": colour}]},
-                 {"name": "Gold", "active": False, "scale": [0.95, 0.75, 0.95],
-                  "components": [{"type": "MeshRenderer", "shape": "sphere", "colour": "#ffd700"}]},
+                 {"name": "Normal",
+                  "components": [{"type": "MeshRenderer", "model": "magnet", "node": f"magnet_{mid}",
+                                  "colour": "#ffffff"}]},
+                 {"name": "Gold", "active": False,
+                  "components": [{"type": "MeshRenderer", "model": "magnet", "node": "magnet_gold",
+                                  "colour": "#ffffff"}]},
              ]},
             {"name": "Volume",
              "components": [{"type": "SphereCollider", "isTrigger": True, "radius": 1.8},

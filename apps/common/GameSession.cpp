@@ -5,6 +5,9 @@
 #include "engine/input/FloatingJoystick.h"
 #include "engine/input/Input.h"
 #include "engine/math/Saturating.h"
+#include "engine/render/ModelCache.h"
+#include "engine/render/ModelError.h"
+#include "engine/render/SceneModels.h"
 #include "engine/scene/LayoutLoader.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/DateTimeText.h"
@@ -163,8 +166,18 @@ void GameSession::LoadPark() {
     } catch (const LayoutError& e) {
         throw StartupError(e.what());
     }
+    // Every model the park or a template names, read now: a broken file stops the start.
+    ModelCache& models = ModelCache::Shared();
+    models.SetFolder(settings_.assetsDir / "models");
+    int modelCount = 0;
+    try {
+        modelCount = SceneModels::Preload(scene, models);
+    } catch (const ModelError& e) {
+        throw StartupError(e.what());
+    }
     store_->Commit();
-    Log::Info("park loaded: " + std::to_string(scene.ObjectCount()) + " objects");
+    Log::Info("park loaded: " + std::to_string(scene.ObjectCount()) + " objects, " +
+              std::to_string(modelCount) + " models");
 }
 
 std::optional<GameSession::StoredValue> GameSession::ParseStoreValue(const std::string& value) {

@@ -27,6 +27,8 @@ const char* const kWindowUsage =
     "                              frames keep missing the frame rate\n"
     "  --trace-drawn NAMES         print, every frame, where the objects of these names (commas\n"
     "                              between) are drawn: \"drawn FRAME NAME X Y Z LEFT TOP RIGHT BOTTOM\"\n"
+    "  --contact-sheet FILE        draw every model of the assets' models/ folder, labelled, into the\n"
+    "                              PNG FILE, then quit\n"
     "  --help                      this text\n"
     "  --version                   the version, one line\n"
     "keys: arrows/WASD steer, Space holds the finger in the pool, Escape closes an ad or the settings, else "
@@ -51,7 +53,7 @@ std::optional<WindowOptions> ParseWindowOptions(const std::vector<std::string>& 
                                                 std::string& error) {
     static constexpr std::string_view kWithValue[] = {
         "--data-dir", "--remote-config", "--seed",   "--size",    "--screenshot", "--at",
-        "--events",   "--assets",        "--script", "--quality", "--trace-drawn"};
+        "--events",   "--assets",        "--script", "--quality", "--trace-drawn", "--contact-sheet"};
     const std::vector<std::string> args = SplitOptionValues(commandLine, kWithValue);
     WindowOptions o;
     o.assetsDir = AssetLocator::DefaultAssetsDir();
@@ -83,6 +85,8 @@ std::optional<WindowOptions> ParseWindowOptions(const std::vector<std::string>& 
             o.dataDir = v;
         } else if (a == "--assets") {
             o.assetsDir = v;
+        } else if (a == "--contact-sheet") {
+            o.contactSheet = v;
         } else if (a == "--events") {
             o.eventsFile = v;
         } else if (a == "--remote-config") {

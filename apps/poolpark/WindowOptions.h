@@ -26,6 +26,7 @@ struct WindowOptions {
     std::string quality = "auto";
     // Objects whose drawn position and screen rectangle are printed every frame.
     std::vector<std::string> traceDrawn;
+    std::filesystem::path contactSheet;  // empty: play; else draw every model into this PNG and quit
     bool help = false;
     bool version = false;
 };

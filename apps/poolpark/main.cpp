@@ -7,9 +7,16 @@
 #include "engine/input/PilotedInput.h"
 #include "engine/input/SdlInput.h"
 #include "engine/render/RenderList.h"
+#include "engine/render/Camera.h"
+#include "engine/render/FigureRenderer.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ModelCache.h"
+#include "engine/render/ModelError.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/scene/FixedStepPoses.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/services/Clock.h"
 #include "engine/services/LocalAdService.h"
 #include "engine/services/Log.h"
@@ -34,9 +41,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cmath>
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -280,7 +289,133 @@ struct SdlQuitAtExit {
     ~SdlQuitAtExit() { SDL_Quit(); }
 };
 
+// Every model of the assets' models/ folder on its own labelled tile, drawn by the game's own
+// renderer: a model whose root nodes are numbered variants ("head_0", "head_1", ...) gets a tile
+// a variant; a figure model is drawn as the figure the game poses.
+int RunContactSheet(const WindowOptions& options) {
+    SdlQuitAtExit sdlQuit;
+    constexpr int kTile = 320;
+    constexpr int kColumns = 6;
+    constexpr float kFieldOfView = 30.0f;
+    ModelCache& cache = ModelCache::Shared();
+    cache.SetFolder(options.assetsDir / "models");
+    try {
+        cache.LoadAll();
+    } catch (const ModelError& e) {
+        throw StartupError(e.what());
+    }
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(cache.Folder(), ec))
+        if (e.path().extension() == ".glb") names.push_back(e.path().stem().string());
+    std::sort(names.begin(), names.end());
+    struct Tile {
+        std::string model, node, label;
+        bool figure = false;
+    };
+    std::vector<Tile> tiles;
+    static const std::regex kVariant(".*_[0-9]+");
+    for (const std::string& name : names) {
+        const Model& m = cache.Load(name);
+        std::vector<std::string> variants;
+        for (const int r : m.roots)
+            if (std::regex_match(m.nodes[static_cast<size_t>(r)].name, kVariant))
+                variants.push_back(m.nodes[static_cast<size_t>(r)].name);
+        const bool figure = FigureRenderer::MissingJoints(m).empty();
+        if (variants.size() >= 2 && !figure) {
+            for (const std::string& v : variants) tiles.push_back({name, v, name + " / " + v, false});
+        } else {
+            tiles.push_back({name, "", name, figure});
+        }
+    }
+    if (tiles.empty()) throw StartupError("no models in " + cache.Folder().string());
+
+    const int columns = std::min(kColumns, static_cast<int>(tiles.size()));
+    const int rows = (static_cast<int>(tiles.size()) + columns - 1) / columns;
+    const glm::ivec2 sheetSize(columns * kTile, rows * kTile);
+    std::vector<uint8_t> sheet(static_cast<size_t>(sheetSize.x) * sheetSize.y * 4, 255);
+    Canvas::SetScreenSize(glm::vec2(kTile));
+    GameWindow window({kTile, kTile});
+    GlRenderer renderer(FindFont(options.assetsDir));
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        const Tile& tile = tiles[i];
+        const Model& m = cache.Load(tile.model);
+        const Model::Drawable& d = m.Flattened(tile.node.empty() ? -1 : m.FindNode(tile.node));
+        World world;
+        Scene& scene = world.GetScene();
+        SceneObject* ground = scene.CreateObject("Ground");
+        ground->GetTransform().SetLocalScale(glm::vec3(std::max(d.radius, 0.5f)));
+        // Models whose origin is their middle (dirt, magnets, the fish) rest on the ground, not in it.
+        float lowest = 0.0f;
+        for (const auto& piece : d.pieces)
+            for (const glm::vec3& p : piece->mesh.positions) lowest = std::min(lowest, p.y);
+        ground->GetTransform().SetPosition(glm::vec3(0.0f, lowest, 0.0f));
+        auto* deck = ground->AddComponent<MeshRenderer>();
+        deck->shape = MeshShape::Plane;
+        deck->colour = {0.93f, 0.91f, 0.86f, 1.0f};
+        deck->castShadows = false;
+        SceneObject* subject = scene.CreateObject("Model");
+        if (tile.figure) {
+            auto* f = subject->AddComponent<FigureRenderer>();
+            f->model = tile.model;
+            float top = 0.0f;
+            for (const auto& piece : d.pieces)
+                for (const glm::vec3& p : piece->mesh.positions) top = std::max(top, p.y);
+            f->height = top > 0.0f ? top : 1.0f;
+            // The model's own colours, not a customer's look.
+            for (const Model::Material& mat : m.materials) {
+                if (mat.name == "skin") f->skinColour = mat.baseColour;
+                if (mat.name == "cloth_top") f->bodyColour = mat.baseColour;
+                if (mat.name == "cloth_bottom") f->bottomColour = mat.baseColour;
+                if (mat.name == "hair") f->hairColour = mat.baseColour;
+            }
+        } else {
+            auto* r = subject->AddComponent<MeshRenderer>();
+            r->model = tile.model;
+            r->node = tile.node;
+        }
+        // From the front, a little to the right and above, with the whole model in view.
+        const float radius = std::max(d.radius, 0.05f);
+        const float distance = radius / std::sin(glm::radians(kFieldOfView * 0.5f)) * 1.1f;
+        SceneObject* cam = scene.CreateObject("Camera");
+        cam->tag = "MainCamera";
+        cam->GetTransform().SetPosition(d.centre + glm::normalize(glm::vec3(0.55f, 0.5f, 1.0f)) * distance);
+        cam->GetTransform().LookAt(d.centre);
+        auto* camera = cam->AddComponent<Camera>();
+        camera->fieldOfView = kFieldOfView;
+        camera->nearClip = distance * 0.05f;
+        camera->farClip = distance * 4.0f;
+        SceneObject* sun = scene.CreateObject("Sun");
+        sun->GetTransform().SetPosition(d.centre + glm::vec3(0.6f, 1.6f, 0.9f));
+        sun->GetTransform().LookAt(d.centre);
+        sun->AddComponent<Light>();
+
+        renderer.OverlayText(tile.label, {kTile * 0.5f, kTile - 16.0f}, 20.0f,
+                             {0.086f, 0.227f, 0.373f, 1.0f});
+        const glm::ivec2 drawable = window.DrawableSize();
+        renderer.Render(scene, drawable);
+        const std::vector<uint8_t> pixels = renderer.ReadPixels(drawable);
+        // Nearest pixel, should the drawable be larger than the window (a high-density screen).
+        const glm::ivec2 origin(static_cast<int>(i) % columns * kTile, static_cast<int>(i) / columns * kTile);
+        for (int y = 0; y < kTile; ++y) {
+            for (int x = 0; x < kTile; ++x) {
+                const int sx = x * drawable.x / kTile, sy = y * drawable.y / kTile;
+                const size_t from = (static_cast<size_t>(sy) * drawable.x + sx) * 4;
+                const size_t to = (static_cast<size_t>(origin.y + y) * sheetSize.x + origin.x + x) * 4;
+                std::copy_n(pixels.begin() + static_cast<ptrdiff_t>(from), 4,
+                            sheet.begin() + static_cast<ptrdiff_t>(to));
+                sheet[to + 3] = 255;
+            }
+        }
+    }
+    WritePng(options.contactSheet, sheet, sheetSize);
+    Log::Info("contact sheet of " + std::to_string(tiles.size()) + " models written to " +
+              options.contactSheet.string());
+    return 0;
+}
+
 int Run(const WindowOptions& options) {
+    if (!options.contactSheet.empty()) return RunContactSheet(options);
     SdlQuitAtExit sdlQuit;
     std::optional<std::vector<ScriptCommand>> script;
     if (!options.script.empty()) script = ReadScript(options.script);
@@ -356,6 +491,10 @@ int Run(const WindowOptions& options) {
             Time::realtimeSinceStartup + 1e-9 >= options.screenshotAt) {
             WritePng(options.screenshot, renderer.ReadPixels(drawable), drawable);
             Log::Info("screenshot written to " + options.screenshot.string());
+            const GlRenderer::Stats& stats = renderer.LastFrameStats();
+            Log::Info("that frame: " + std::to_string(stats.drawCalls) + " draw calls, " +
+                      std::to_string(stats.instances) + " instances, " +
+                      std::to_string(stats.cpuMilliseconds) + " ms on the CPU");
             shotTaken = true;
         }
     };

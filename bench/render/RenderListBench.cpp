@@ -12,6 +12,7 @@
 #include "engine/render/FigureRenderer.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ModelCache.h"
 #include "engine/render/RenderList.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -23,6 +24,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -179,6 +182,103 @@ void BM_RenderListBuildPeak(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(world.GetScene().ObjectCount());
 }
 BENCHMARK(BM_RenderListBuildPeak)->Unit(benchmark::kMicrosecond);
+
+SceneObject* Model(Scene& s, const std::string& name, SceneObject* parent, const char* model, glm::vec3 at,
+                   float yaw = 0.0f) {
+    SceneObject* o = s.CreateObject(name, parent);
+    o->GetTransform().SetLocalPosition(at);
+    o->GetTransform().SetLocalEulerAngles({0, yaw, 0});
+    auto* r = o->AddComponent<MeshRenderer>();
+    r->model = model;
+    // Ground tiles lie flat: they only take shadows.
+    const std::string m = model;
+    r->castShadows = m != "deck" && m != "path_tile";
+    return o;
+}
+
+// The same peak drawn with the game's models (assets/models, or POOLPARK_MODELS): money and bags
+// as models, the customers and the character as figure models, and the park's decor around them.
+void BuildPeakModelScene(Scene& s) {
+    SceneObject* cam = s.CreateObject("Camera");
+    cam->tag = "MainCamera";
+    cam->GetTransform().SetLocalPosition({0, 18, -16});
+    cam->GetTransform().SetLocalEulerAngles({50, 0, 0});
+    cam->AddComponent<Camera>();
+    SceneObject* sun = s.CreateObject("Sun");
+    sun->GetTransform().SetLocalEulerAngles({55, -30, 0});
+    sun->AddComponent<Light>();
+    SceneObject* park = s.CreateObject("Park");
+    for (int x = -3; x <= 3; ++x)
+        for (int z = -3; z <= 4; ++z) Model(s, "Deck", park, "deck", {4.0f * x, 0, 4.0f * z});
+    for (int p = 0; p < 4; ++p) {
+        const glm::vec3 at{p % 2 ? 7.0f : -7.0f, 0, p < 2 ? -8.0f : 8.0f};
+        Model(s, "Pool" + std::to_string(p), park, "pool", at);
+        Model(s, "Pump", park, "pump_machine", at + glm::vec3(5, 0, 0));
+        Model(s, "Sign", park, "pool_sign", at + glm::vec3(0, 0, -5.5f));
+        for (int k = 0; k < 3; ++k) {
+            Model(s, "Lounger", park, "lounger", at + glm::vec3(-3.0f + 3.0f * k, 0, 6.0f));
+            Model(s, "Umbrella", park, "umbrella", at + glm::vec3(-1.5f + 3.0f * k, 0, 6.5f));
+        }
+    }
+    for (int i = 0; i < 12; ++i) {
+        Model(s, "Palm", park, "palm_tree", {-14.0f + 28.0f * (i % 2), 0, -12.0f + 2.2f * i});
+        Model(s, "Hedge", park, "hedge", {-12.0f + 2.0f * i, 0, 15.0f});
+    }
+    for (int i = 0; i < 40; ++i) Model(s, "Path", park, "path_tile", {0, 0.01f, -14.0f + 0.8f * i});
+    Model(s, "Desk", park, "ticket_desk", {3, 0, 2});
+    Model(s, "Shredder", park, "shredder", {-4, 0, 2});
+    Model(s, "UpgradePlayer", park, "upgrade_player", {-2, 0, -3});
+    Model(s, "UpgradeRobot", park, "upgrade_robot", {2, 0, -3});
+    Model(s, "Locked", park, "locked_site", {0, 0, 20});
+    for (int pile = 0; pile < 3; ++pile) {
+        SceneObject* root = s.CreateObject("MoneyPile" + std::to_string(pile), park);
+        root->GetTransform().SetLocalPosition({-6.0f + 6.0f * pile, 0, 0});
+        for (int i = 0; i < 300; ++i)
+            Model(s, "Money", root, "money_item", {0.5f * (i % 5), 0.12f * (i / 25), 0.3f * ((i / 5) % 5)});
+    }
+    SceneObject* bags = s.CreateObject("Bags", park);
+    for (int i = 0; i < 300; ++i)
+        Model(s, "Bag", bags, "trash_bag", {-10.0f + 0.7f * (i % 30), 0.0f, 12.0f + 0.7f * (i / 30)});
+    for (int i = 0; i < 21; ++i) {
+        SceneObject* f = s.CreateObject("Customer" + std::to_string(i), park);
+        f->GetTransform().SetLocalPosition({-9.0f + i, 0, -2.0f});
+        f->AddComponent<FigureRenderer>()->model = i == 20 ? "character" : "customer";
+        auto* a = f->AddComponent<Animator>();
+        a->SetBool(i % 3 ? "walk" : "sit", true);
+        if (i % 4 == 0) a->SetBool("carry", true);
+    }
+}
+
+void BM_RenderListBuildPeakModels(benchmark::State& state) {
+    Log::SetQuiet(true);
+    const char* env = std::getenv("POOLPARK_MODELS");
+    ModelCache::Shared().SetFolder(env && *env ? std::filesystem::path(env)
+                                               : std::filesystem::path(POOLPARK_ASSET_DIR) / "models");
+    if (!ModelCache::Shared().Find("customer") || !ModelCache::Shared().Find("money_item")) {
+        state.SkipWithError("the game's models are not there");
+        return;
+    }
+    Canvas::SetScreenSize({720, 1280});
+    World world;
+    BuildPeakModelScene(world.GetScene());
+    RenderList list;
+    double time = 0.0;
+    for (int i = 0; i < 3; ++i) list.Build(world.GetScene(), 720.0f / 1280.0f, time);
+    for (auto _ : state) {
+        time += 1.0 / 60.0;
+        list.Build(world.GetScene(), 720.0f / 1280.0f, time);
+        benchmark::DoNotOptimize(list.InstanceCount());
+    }
+    // What the renderer issues for it: a draw per batch, and one more per batch that casts shadows.
+    int shadowDraws = 0;
+    for (const auto& b : list.OpaqueModels()) shadowDraws += b.batch.shadowCasters > 0 ? 1 : 0;
+    for (size_t k = 0; k < kMeshShapeCount; ++k)
+        shadowDraws += list.Opaque(static_cast<MeshShape>(k)).shadowCasters > 0 ? 1 : 0;
+    state.counters["instances"] = static_cast<double>(list.InstanceCount());
+    state.counters["batches"] = list.BatchCount();
+    state.counters["drawCalls3d"] = list.BatchCount() + shadowDraws;
+}
+BENCHMARK(BM_RenderListBuildPeakModels)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -57,6 +57,13 @@ def turquoise(p):
     return 165 <= h <= 205 and s > 0.3 and v > 0.25
 
 
+def pool_water(p):
+    """A cleaning level's water over its tiles: murky sea-green while dirty, turquoise when
+    clean (the lawn and the park's dirty pools are a yellower green)."""
+    h, s, v = hsv(p)
+    return 112 <= h <= 205 and s > 0.1 and v > 0.25
+
+
 def green(p):
     h, s, v = hsv(p)
     return 100 <= h <= 160 and s > 0.3 and v > 0.2
@@ -79,6 +86,10 @@ def dark(p):
 
 def near(p, rgb, tolerance=14):
     return all(abs(a - b) <= tolerance for a, b in zip(p, rgb))
+
+
+# The park's deck as drawn: the planks' colour (tools/art/textures.py, `planks`).
+DECK = "#f7e2b8"
 
 
 def hex_rgb(text):

@@ -40,18 +40,20 @@ shot() {
 }
 
 # 1. The first run opens in the cleaning of pool 0: the robot at rest at the near wall, the
-# dirt of the first band in front of it, under turquoise water. The tutorial hides the
+# dirt of the first band in front of it, under the water (murky at the start). The tutorial hides the
 # progress gauge, and the home button waits for a clean pool.
 shot "$WORK/first" "$WORK/first.png" 5
 check_png "$WORK/first.png" 720 1280 '
-def dirt(p):  # leaves and bottles, seen through the water
+def dirt(p):  # the leaves, autumn orange, seen through the water
     hh, s, v = hsv(p)
-    return 95 <= hh <= 165 and s > 0.15 and v < 0.72
+    return 15 <= hh <= 65 and s > 0.35 and v > 0.35
 water = region(rows, 0, 0, 720, 1100, 3)
-share = sum(map(turquoise, water)) / len(water)
+share = sum(map(pool_water, water)) / len(water)
 if share < 0.6:
-    problems.append(f"turquoise is {share:.0%} of the pool; pixel (360, 400) is {rows[400][360]}")
-near_band = region(rows, 0, 700, 720, 1180, 2)
+    problems.append(f"pool water is {share:.0%} of the pool; pixel (360, 400) is {rows[400][360]}")
+# The robot (yellow) is left out of the dirt count.
+near_band = [rows[y][x] for y in range(700, 1180, 2) for x in range(0, 720, 2)
+             if not (280 <= x < 440 and 940 <= y < 1200)]
 if sum(map(dirt, near_band)) < 0.01 * len(near_band):
     problems.append(f"hardly any dirt in front of the robot ({sum(map(dirt, near_band))} pixels)")
 # Inside the side walls, whose lawn-lit edges pass for dirt, and below the settings gear of the HUD.
@@ -60,10 +62,10 @@ if sum(map(dirt, region(rows, 60, 130, 660, 600, 2))) > 0.002 * len(near_band):
 # The pool camera frames the robot and the dirt low on the screen, above the banner; the arm,
 # white, shows pale through the water.
 checks = [("the robot base", lambda p: 60 <= hsv(p)[0] <= 95 and hsv(p)[1] > 0.3 and hsv(p)[2] > 0.5,
-           (315, 1070, 395, 1130), 1000),
-          ("the arm", lambda p: 180 <= hsv(p)[0] <= 195 and hsv(p)[1] < 0.36 and hsv(p)[2] > 0.85,
-           (335, 1000, 370, 1070), 300),
-          ("the magnet head", lambda p: turquoise(p) and hsv(p)[2] < 0.72, (325, 945, 380, 1000), 700)]
+           (315, 1070, 395, 1130), 300),
+          ("the arm", lambda p: hsv(p)[1] < 0.12 and 0.3 < hsv(p)[2] < 0.65, (335, 1000, 370, 1070), 100),
+          ("the magnet head (red)", lambda p: (hsv(p)[0] <= 40 or hsv(p)[0] >= 340) and hsv(p)[1] > 0.3,
+           (325, 945, 380, 1000), 150)]
 for name, test, box, least in checks:
     n = sum(map(test, region(rows, *box)))
     if n < least:
@@ -116,7 +118,7 @@ if above and sum(map(machine, above)) < 20:
   check_png "$WORK/go-$size.png" "$w" "$h" '
 # The pool fills the middle (a landscape window shows lawn on both sides).
 water = region(rows, w // 3, h // 4, w * 2 // 3, h * 3 // 4, 4)
-if sum(map(turquoise, water)) < 0.6 * len(water):
+if sum(map(pool_water, water)) < 0.6 * len(water):
     problems.append(f"not in the cleaning: the middle is {rows[h // 2][w // 2]}")
 # The gauge: 760 x 70 canvas units, 120 below the top; dark behind, green where filled.
 y = ui.px(0, ui.size[1] - 120)[1]
@@ -162,7 +164,7 @@ K="$WORK/busy"
 shot "$K" "$WORK/park.png" 3
 check_png "$WORK/park.png" 720 1280 '
 deck = region(rows, 0, 0, 720, 1100, 4)
-if sum(near(p, under_dim(hex_rgb("#f3efe6")), 20) for p in deck) < 0.3 * len(deck):
+if sum(near(p, under_dim(hex_rgb(DECK)), 20) for p in deck) < 0.3 * len(deck):
     problems.append(f"the deck does not fill the park under the start screen veil: {rows[600][360]}")
 why = drawn(rows, ui, (540, 260), (460, 150), "#ff8c42")
 if why:
@@ -199,7 +201,7 @@ check_png "$WORK/played.png" 720 1280 '
 park = region(rows, 0, 120, 720, 1200, 1)
 def hue_share(lo, hi):
     return sum(1 for p in park if (lambda q: lo <= q[0] <= hi and q[1] >= 0.5 and q[2] >= 0.4)(hsv(p)))
-if sum(near(p, hex_rgb("#f3efe6"), 20) for p in park) < 0.3 * len(park):
+if sum(near(p, hex_rgb(DECK), 20) for p in park) < 0.3 * len(park):
     problems.append("the deck does not fill the view: not the park")
 shirts = hue_share(215, 285)
 if shirts < 300:

@@ -1,8 +1,10 @@
 #include "engine/render/FigureRenderer.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/render/ModelCache.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/services/Log.h"
 
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -63,6 +65,9 @@ FigureRenderer::FigureRenderer(const FigureRenderer& other)
     : Component(other),
       bodyColour(other.bodyColour),
       skinColour(other.skinColour),
+      bottomColour(other.bottomColour),
+      hairColour(other.hairColour),
+      model(other.model),
       height(other.height),
       castShadows(other.castShadows),
       visible(other.visible),
@@ -73,6 +78,9 @@ FigureRenderer::FigureRenderer(const FigureRenderer& other)
 void FigureRenderer::RegisterFields(FieldList& f) {
     f.Add("bodyColour", &FigureRenderer::bodyColour)
         .Add("skinColour", &FigureRenderer::skinColour)
+        .Add("bottomColour", &FigureRenderer::bottomColour)
+        .Add("hairColour", &FigureRenderer::hairColour)
+        .Add("model", &FigureRenderer::model)
         .Add("height", &FigureRenderer::height, "m")
         .Add("castShadows", &FigureRenderer::castShadows)
         .Add("visible", &FigureRenderer::visible)
@@ -117,7 +125,7 @@ void FigureRenderer::AppendParts(std::vector<RenderInstance>& out, double time) 
     AppendParts(out, time, HasObject() ? GetTransform().LocalToWorldMatrix() : glm::mat4(1.0f));
 }
 
-void FigureRenderer::AppendParts(std::vector<RenderInstance>& out, double time, const glm::mat4& world) {
+FigureRenderer::Angles FigureRenderer::PoseAt(double time) {
     const Pose pose = ReadPose();
     if (pose.jump) hopStart_ = time;
 
@@ -180,6 +188,24 @@ void FigureRenderer::AppendParts(std::vector<RenderInstance>& out, double time, 
         }
     }
 
+    Angles a;
+    a.lift = lift;
+    a.thighL = thighL;
+    a.thighR = thighR;
+    a.kneeL = kneeL;
+    a.kneeR = kneeR;
+    a.armL = armL;
+    a.armR = armR;
+    a.armSpread = armSpread;
+    a.body = body;
+    return a;
+}
+
+void FigureRenderer::AppendParts(std::vector<RenderInstance>& out, double time, const glm::mat4& world) {
+    const Angles a = PoseAt(time);
+    const float lift = a.lift, thighL = a.thighL, thighR = a.thighR, kneeL = a.kneeL, kneeR = a.kneeR,
+                armL = a.armL, armR = a.armR, armSpread = a.armSpread;
+    const glm::mat4& body = a.body;
     const glm::mat4 root = glm::translate(glm::scale(world, glm::vec3(height)), glm::vec3(0, lift, 0)) * body;
     const glm::vec4 shorts = Shade(bodyColour, 0.7f);
 
@@ -206,6 +232,95 @@ void FigureRenderer::AppendParts(std::vector<RenderInstance>& out, double time, 
             glm::translate(hips[side], glm::vec3(0, -kThigh, 0)) * RotX(side == 0 ? kneeL : kneeR);
         push(Limb(knee, kShin, kLegWidth * 0.9f), skinColour);
     }
+}
+
+std::string FigureRenderer::MissingJoints(const Model& m) {
+    std::string missing;
+    for (const char* name : kJointNames)
+        if (m.FindNode(name) < 0) missing += std::string(missing.empty() ? "" : ", ") + "\"" + name + "\"";
+    return missing.empty() ? missing : "a figure model needs the nodes " + missing;
+}
+
+const FigureRenderer::Rig* FigureRenderer::ResolveRig() {
+    if (model.empty()) return nullptr;
+    ModelCache& cache = ModelCache::Shared();
+    if (rigGeneration_ == cache.Generation() && rigFor_ == model) return rigValid_ ? &rig_ : nullptr;
+    const bool reported = rigFor_ == model;
+    rigGeneration_ = cache.Generation();
+    rigFor_ = model;
+    rigValid_ = false;
+    const Model* m = cache.Find(model);
+    if (!m) return nullptr;
+    if (const std::string missing = MissingJoints(*m); !missing.empty()) {
+        if (!reported) Log::Error("model \"" + model + "\": " + missing);
+        return nullptr;
+    }
+    rig_.model = m;
+    for (size_t j = 0; j < kJointCount; ++j) rig_.nodes[j] = m->FindNode(kJointNames[j]);
+    // Each joint draws its own meshes and those below it that no other joint poses.
+    for (size_t j = 0; j < kJointCount; ++j) {
+        std::vector<int> cut;
+        for (size_t k = 0; k < kJointCount; ++k)
+            if (k != j) cut.push_back(rig_.nodes[k]);
+        rig_.drawables[j] = &m->Flattened(rig_.nodes[j], true, cut);
+    }
+    float top = 0.0f;
+    for (const auto& piece : m->Flattened(-1).pieces)
+        for (const glm::vec3& p : piece->mesh.positions) top = std::max(top, p.y);
+    rig_.modelHeight = top > 1e-3f ? top : 1.0f;
+    rigValid_ = true;
+    return &rig_;
+}
+
+bool FigureRenderer::PoseJoints(std::array<glm::mat4, kJointCount>& out, double time,
+                                const glm::mat4& world) {
+    const Rig* rig = ResolveRig();
+    if (!rig) return false;
+    const Angles a = PoseAt(time);
+    const Model& m = *rig->model;
+    // The unit figure's pose space (as the primitive figure's), holding the model scaled to one unit tall.
+    const glm::mat4 root = glm::translate(glm::scale(world, glm::vec3(height)), glm::vec3(0, a.lift, 0)) *
+                           a.body * glm::scale(glm::mat4(1.0f), glm::vec3(1.0f / rig->modelHeight));
+    const auto arm = [&](float swing, float spread) {
+        return glm::rotate(RotX(swing), spread, glm::vec3(0, 0, 1));
+    };
+    // Hips carries everything; the chain above it is the model's own, whatever nodes lie between.
+    const auto chain = [&](Joint j, Joint parent, const glm::mat4& parentMatrix) {
+        // The model-space path from the parent joint to this one, so that helper nodes in between count.
+        const Model::Node& node = m.nodes[static_cast<size_t>(rig->nodes[j])];
+        const Model::Node& from = m.nodes[static_cast<size_t>(rig->nodes[parent])];
+        return parentMatrix * glm::inverse(from.model) * node.model;
+    };
+    out[Hips] = root * m.nodes[static_cast<size_t>(rig->nodes[Hips])].model;
+    out[TorsoJoint] = chain(TorsoJoint, Hips, out[Hips]);
+    out[HeadJoint] = chain(HeadJoint, TorsoJoint, out[TorsoJoint]);
+    out[ArmL] = chain(ArmL, TorsoJoint, out[TorsoJoint]) * arm(a.armL, -a.armSpread);
+    out[ArmR] = chain(ArmR, TorsoJoint, out[TorsoJoint]) * arm(a.armR, a.armSpread);
+    out[LegL] = chain(LegL, Hips, out[Hips]) * RotX(a.thighL);
+    out[LegR] = chain(LegR, Hips, out[Hips]) * RotX(a.thighR);
+    return true;
+}
+
+bool FigureRenderer::AppendModelPieces(std::vector<PieceInstance>& out, double time, const glm::mat4& world) {
+    std::array<glm::mat4, kJointCount> joints;
+    if (!PoseJoints(joints, time, world)) return false;
+    const glm::vec4 bottom = bottomColour.a > 0.0f ? bottomColour : Shade(bodyColour, 0.7f);
+    for (size_t j = 0; j < kJointCount; ++j) {
+        for (const auto& piece : rig_.drawables[j]->pieces) {
+            glm::vec4 colour = piece->colour;
+            if (piece->tint == "skin") {
+                colour = skinColour;
+            } else if (piece->tint == "cloth_top") {
+                colour = bodyColour;
+            } else if (piece->tint == "cloth_bottom") {
+                colour = bottom;
+            } else if (piece->tint == "hair" && hairColour.a > 0.0f) {
+                colour = hairColour;
+            }
+            out.push_back({piece.get(), joints[j], colour});
+        }
+    }
+    return true;
 }
 
 }  // namespace pp

@@ -14,6 +14,9 @@ struct Mesh {
     std::vector<glm::vec3> positions;
     // Unit length, one per position.
     std::vector<glm::vec3> normals;
+    // Either empty (white, untextured: the primitives) or one per position.
+    std::vector<glm::vec4> colours;
+    std::vector<glm::vec2> uvs;
     std::vector<uint32_t> indices;
 };
 

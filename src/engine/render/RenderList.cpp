@@ -7,6 +7,7 @@
 #include "engine/render/FigureRenderer.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ModelCache.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -76,7 +77,31 @@ void RenderList::Build(const Scene& scene, float aspect, double time) {
         b.instances.clear();
         b.shadowCasters = 0;
     }
+    for (Batch& b : water_) b.instances.clear();
     for (auto& r : receivers_) r.clear();
+    // Pieces of forgotten models must not be drawn from (nor keyed on: a new one may reuse the address).
+    if (modelGeneration_ != ModelCache::Shared().Generation()) {
+        modelGeneration_ = ModelCache::Shared().Generation();
+        opaqueModels_.clear();
+        transparentModels_.clear();
+        skinned_.clear();
+        opaqueIndex_.clear();
+        transparentIndex_.clear();
+    }
+    for (auto* list : {&opaqueModels_, &transparentModels_}) {
+        for (ModelBatch& b : *list) {
+            b.batch.instances.clear();
+            b.batch.shadowCasters = 0;
+            b.receivers.clear();
+        }
+    }
+    for (SkinnedBatch& b : skinned_) {
+        b.mesh.positions.clear();
+        b.mesh.normals.clear();
+        b.mesh.colours.clear();
+        b.mesh.uvs.clear();
+        b.mesh.indices.clear();
+    }
     particles_.clear();
     canvases_.clear();
     ui_.clear();
@@ -116,6 +141,17 @@ void RenderList::Build(const Scene& scene, float aspect, double time) {
 
     for (Traced& t : traced_) t = Traced{std::move(t.name)};
     tracing_ = -1;
+    cull_ = view_.present;
+    if (cull_) {
+        // The planes of the clip volume, from the rows of the view-projection matrix.
+        const glm::mat4 m = glm::transpose(view_.viewProjection);
+        const glm::vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1],
+                                     m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+        for (int i = 0; i < 6; ++i) {
+            const float length = glm::length(glm::vec3(planes[i]));
+            frustum_[static_cast<size_t>(i)] = length > 1e-12f ? planes[i] / length : glm::vec4(0, 0, 0, 1);
+        }
+    }
     for (const SceneObject* root : scene.Roots()) {
         if (root->IsLive()) Visit(*root, glm::mat4(1.0f), time);
     }
@@ -139,10 +175,40 @@ void RenderList::Visit(const SceneObject& object, const glm::mat4& parentWorld, 
         const ComponentType* type = component->Type();
         if (type == TypeOf<MeshRenderer>()) {
             const auto& r = static_cast<const MeshRenderer&>(*component);
-            if (r.visible) AddInstance(r.shape, world, r.colour, r.castShadows);
+            if (!r.visible) continue;
+            if (!r.model.empty()) {
+                const Model::Drawable* d = r.Drawable();
+                if (!d) continue;
+                const glm::vec3 centre(world * glm::vec4(d->centre, 1.0f));
+                const float reach =
+                    d->radius * std::sqrt(std::max({glm::dot(glm::vec3(world[0]), glm::vec3(world[0])),
+                                                    glm::dot(glm::vec3(world[1]), glm::vec3(world[1])),
+                                                    glm::dot(glm::vec3(world[2]), glm::vec3(world[2]))}));
+                if (!InView(centre, reach)) continue;
+                for (const auto& piece : d->pieces)
+                    AddPiece(*piece, world, r.colour * piece->colour, r.castShadows, centre, reach);
+            } else if (r.water) {
+                if (r.colour.a > 0.0f)
+                    water_[static_cast<size_t>(r.shape)].instances.push_back(
+                        {world, r.colour, glm::vec4(std::clamp(r.sparkle, 0.0f, 1.0f), 0.0f, 0.0f, 0.0f)});
+            } else {
+                AddInstance(r.shape, world, r.colour, r.castShadows);
+            }
         } else if (type == TypeOf<FigureRenderer>()) {
             auto& f = static_cast<FigureRenderer&>(*component);
             if (!f.visible) continue;
+            if (!f.model.empty()) {
+                const glm::vec3 around(world * glm::vec4(0.0f, f.height * 0.5f, 0.0f, 1.0f));
+                if (!InView(around, f.height * glm::length(glm::vec3(world[1])))) continue;
+                pieceScratch_.clear();
+                if (f.AppendModelPieces(pieceScratch_, time, world)) {
+                    const glm::vec3 centre(world * glm::vec4(0.0f, f.height * 0.5f, 0.0f, 1.0f));
+                    const float reach = f.height * glm::length(glm::vec3(world[1]));
+                    for (const auto& p : pieceScratch_) AddSkinned(p, f.castShadows);
+                    if (f.castShadows) Grow(centre, reach);
+                    continue;
+                }
+            }
             figureScratch_.clear();
             f.AppendParts(figureScratch_, time, world);
             for (size_t i = 0; i < figureScratch_.size() && i < FigureRenderer::kPartCount; ++i)
@@ -238,9 +304,65 @@ void RenderList::AddInstance(MeshShape shape, const glm::mat4& model, const glm:
     const float reach = unit * std::sqrt(std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])),
                                                    glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
                                                    glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))}));
-    const glm::vec3 centre(model[3]);
+    Grow(glm::vec3(model[3]), reach);
+}
+
+bool RenderList::InView(const glm::vec3& centre, float reach) const {
+    // Shadows fall from things a little outside the picture.
+    constexpr float kShadowMargin = 4.0f;
+    if (!cull_) return true;
+    for (const glm::vec4& p : frustum_)
+        if (glm::dot(glm::vec3(p), centre) + p.w < -(reach + kShadowMargin)) return false;
+    return true;
+}
+
+void RenderList::AddSkinned(const FigureRenderer::PieceInstance& p, bool castShadows) {
+    if (p.colour.a <= 0.0f) return;
+    SkinnedBatch* batch = nullptr;
+    for (SkinnedBatch& b : skinned_)
+        if (b.texture == p.piece->texture && b.castShadows == castShadows) batch = &b;
+    if (!batch) {
+        skinned_.push_back({p.piece->texture, castShadows, {}});
+        batch = &skinned_.back();
+    }
+    Mesh& out = batch->mesh;
+    const Mesh& in = p.piece->mesh;
+    const auto offset = static_cast<uint32_t>(out.positions.size());
+    // Joints turn and scale evenly: their matrix turns normals too (normalised after).
+    const glm::mat3 turn(p.model);
+    for (size_t v = 0; v < in.positions.size(); ++v) {
+        out.positions.push_back(glm::vec3(p.model * glm::vec4(in.positions[v], 1.0f)));
+        out.normals.push_back(glm::normalize(turn * in.normals[v]));
+        out.colours.push_back(in.colours[v] * p.colour);
+        if (batch->texture) out.uvs.push_back(v < in.uvs.size() ? in.uvs[v] : glm::vec2(0.0f));
+    }
+    for (const uint32_t i : in.indices) out.indices.push_back(offset + i);
+}
+
+void RenderList::Grow(const glm::vec3& centre, float reach) {
     boundsMin_ = glm::min(boundsMin_, centre - glm::vec3(reach));
     boundsMax_ = glm::max(boundsMax_, centre + glm::vec3(reach));
+}
+
+void RenderList::AddPiece(const Model::Piece& piece, const glm::mat4& model, const glm::vec4& colour,
+                          bool castShadows, const glm::vec3& centre, float reach) {
+    if (colour.a <= 0.0f) return;
+    const bool seeThrough = colour.a < 0.999f;
+    auto& index = seeThrough ? transparentIndex_ : opaqueIndex_;
+    auto& list = seeThrough ? transparentModels_ : opaqueModels_;
+    auto [it, added] = index.try_emplace(&piece, list.size());
+    if (added) list.push_back(ModelBatch{&piece, {}, {}});
+    ModelBatch& b = list[it->second];
+    if (seeThrough) {
+        b.batch.instances.push_back({model, colour});
+        return;
+    }
+    if (castShadows) {
+        b.batch.instances.push_back({model, colour});
+    } else {
+        b.receivers.push_back({model, colour});
+    }
+    Grow(centre, reach);
 }
 
 void RenderList::FinishBatches() {
@@ -249,17 +371,24 @@ void RenderList::FinishBatches() {
         b.shadowCasters = b.instances.size();
         b.instances.insert(b.instances.end(), receivers_[s].begin(), receivers_[s].end());
     }
+    for (ModelBatch& m : opaqueModels_) {
+        m.batch.shadowCasters = m.batch.instances.size();
+        m.batch.instances.insert(m.batch.instances.end(), m.receivers.begin(), m.receivers.end());
+    }
     if (!view_.present) return;
     // See-through things blend over what is behind them: farthest first.
     const glm::vec3 eye = view_.position;
-    for (Batch& b : transparent_) {
+    const auto farFirst = [&](Batch& b) {
         std::sort(b.instances.begin(), b.instances.end(),
                   [&](const RenderInstance& a, const RenderInstance& c) {
                       const glm::vec3 da = glm::vec3(a.model[3]) - eye;
                       const glm::vec3 dc = glm::vec3(c.model[3]) - eye;
                       return glm::dot(da, da) > glm::dot(dc, dc);
                   });
-    }
+    };
+    for (Batch& b : transparent_) farFirst(b);
+    for (Batch& b : water_) farFirst(b);
+    for (ModelBatch& m : transparentModels_) farFirst(m.batch);
 }
 
 void RenderList::BuildUi() {
@@ -483,6 +612,9 @@ size_t RenderList::InstanceCount() const {
     size_t n = particles_.size();
     for (const Batch& b : opaque_) n += b.instances.size();
     for (const Batch& b : transparent_) n += b.instances.size();
+    for (const Batch& b : water_) n += b.instances.size();
+    for (const ModelBatch& m : opaqueModels_) n += m.batch.instances.size();
+    for (const ModelBatch& m : transparentModels_) n += m.batch.instances.size();
     return n;
 }
 
@@ -490,6 +622,10 @@ int RenderList::BatchCount() const {
     int n = 0;
     for (const Batch& b : opaque_) n += b.instances.empty() ? 0 : 1;
     for (const Batch& b : transparent_) n += b.instances.empty() ? 0 : 1;
+    for (const Batch& b : water_) n += b.instances.empty() ? 0 : 1;
+    for (const ModelBatch& m : opaqueModels_) n += m.batch.instances.empty() ? 0 : 1;
+    for (const ModelBatch& m : transparentModels_) n += m.batch.instances.empty() ? 0 : 1;
+    for (const SkinnedBatch& b : skinned_) n += b.mesh.indices.empty() ? 0 : 1;
     return n;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "engine/render/FigureRenderer.h"
 #include "engine/render/MeshShape.h"
+#include "engine/render/Model.h"
 #include "engine/render/RenderInstance.h"
 #include "engine/render/UiDrawItem.h"
 #include "engine/ui/RectTransform.h"
@@ -11,6 +13,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace pp {
@@ -22,7 +25,8 @@ class SceneObject;
 
 // Everything a frame draws, gathered from the scene on the CPU so that the
 // OpenGL side only uploads and draws (and so that it can be tested without a
-// context): instances of each primitive, the camera, the light and the UI.
+// context): instances of each primitive and of each model piece (a mesh in
+// one material), the camera, the light and the UI.
 //
 // The vectors keep their capacity from frame to frame, so once the scene has
 // reached its size a Build allocates next to nothing (the camera lookup's list).
@@ -33,6 +37,23 @@ class RenderList {
         // Shadow casters first.
         std::vector<RenderInstance> instances;
         size_t shadowCasters = 0;
+    };
+
+    // Instances of one model piece.
+    struct ModelBatch {
+        const Model::Piece* piece = nullptr;
+        Batch batch;
+        // Solid instances that cast no shadow, gathered during Build.
+        std::vector<RenderInstance> receivers;
+    };
+
+    // Figure models, posed on the CPU: every posed figure of one texture
+    // merged into one mesh in world space (tints baked in), so that all the
+    // figures of a frame are one draw whatever their models and joints.
+    struct SkinnedBatch {
+        const Model::Texture* texture = nullptr;
+        bool castShadows = true;
+        Mesh mesh;
     };
 
     struct View {
@@ -59,6 +80,8 @@ class RenderList {
         bool fromScene = false;
     };
 
+    // Models (MeshRenderer and FigureRenderer models) wholly outside the
+    // camera's view, less a margin for their shadows, are left out.
     // Gathers every visible MeshRenderer, FigureRenderer part and live
     // particle of the active objects, the main camera's matrices for a
     // viewport of `aspect` (width / height), the first Light, and the UI of
@@ -71,6 +94,14 @@ class RenderList {
     // See-through instances (alpha below 1), farthest from the camera first.
     // They cast no shadows.
     const Batch& Transparent(MeshShape shape) const { return transparent_[static_cast<size_t>(shape)]; }
+    // Water surfaces (MeshRenderer::water), farthest first; no shadows.
+    const Batch& Water(MeshShape shape) const { return water_[static_cast<size_t>(shape)]; }
+    // One batch a model piece, solid and see-through (as the primitives'). A
+    // piece stays listed while its model lives: skip the empty batches.
+    const std::vector<ModelBatch>& OpaqueModels() const { return opaqueModels_; }
+    const std::vector<ModelBatch>& TransparentModels() const { return transparentModels_; }
+    // Skip the empty ones, as with the model batches.
+    const std::vector<SkinnedBatch>& Skinned() const { return skinned_; }
     // Camera-facing billboards: each model matrix is a translation to the
     // particle's centre times a uniform scale of its size.
     const std::vector<RenderInstance>& Particles() const { return particles_; }
@@ -112,6 +143,13 @@ class RenderList {
     void Visit(const SceneObject& object, const glm::mat4& parentWorld, double time);
     void CollectNestedCanvases(const SceneObject& object);
     void AddInstance(MeshShape shape, const glm::mat4& model, const glm::vec4& colour, bool castShadows);
+    // `centre` and `reach` bound the instance in the world, for the shadows' area.
+    void AddPiece(const Model::Piece& piece, const glm::mat4& model, const glm::vec4& colour,
+                  bool castShadows, const glm::vec3& centre, float reach);
+    void Grow(const glm::vec3& centre, float reach);
+    void AddSkinned(const FigureRenderer::PieceInstance& p, bool castShadows);
+    // Whether a sphere can show in the view, or cast a shadow into it (a margin around the view).
+    bool InView(const glm::vec3& centre, float reach) const;
     // Each element's frame comes from its parent's, so the tree is laid out in one walk.
     using UiFrame = RectTransform::Frame;
     void BuildUi();
@@ -127,7 +165,18 @@ class RenderList {
     // Solid instances that cast no shadow, appended after the casters at the end of Build.
     std::array<std::vector<RenderInstance>, kMeshShapeCount> receivers_;
     std::vector<RenderInstance> particles_;
+    std::array<Batch, kMeshShapeCount> water_;
+    std::vector<ModelBatch> opaqueModels_;
+    std::vector<ModelBatch> transparentModels_;
+    std::unordered_map<const Model::Piece*, size_t> opaqueIndex_;
+    std::unordered_map<const Model::Piece*, size_t> transparentIndex_;
+    unsigned modelGeneration_ = 0;
+    // The view's frustum planes (xyz inward normal, w offset); only models are culled, and only with a view.
+    std::array<glm::vec4, 6> frustum_{};
+    bool cull_ = false;
     std::vector<RenderInstance> figureScratch_;
+    std::vector<FigureRenderer::PieceInstance> pieceScratch_;
+    std::vector<SkinnedBatch> skinned_;
     std::vector<const Canvas*> canvases_;
     std::vector<UiDrawItem> ui_;
     View view_;

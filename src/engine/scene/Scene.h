@@ -78,6 +78,11 @@ class Scene {
     T* FindObjectOfType() const;
     const std::vector<SceneObject*>& Roots() const { return roots_; }
     size_t ObjectCount() const { return objects_.size(); }
+    // Every object, template prototypes and inactive ones included.
+    template <class F>
+    void ForEachObject(F&& f) const {
+        for (const auto& o : objects_) f(*o);
+    }
 
     // Frame phases, called by World in the frame order.
     void RunPendingStarts();

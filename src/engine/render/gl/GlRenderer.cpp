@@ -1,6 +1,7 @@
 #include "engine/render/gl/GlRenderer.h"
 
 #include "engine/render/MeshBuilder.h"
+#include "engine/render/ModelCache.h"
 #include "engine/render/RenderList.h"
 #include "engine/render/gl/GlFont.h"
 #include "engine/render/gl/GlShader.h"
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 namespace pp {
@@ -31,15 +33,24 @@ constexpr int kLowShadowMapSize = 1024;
 // Shadows cover at most this far around the middle of the view.
 constexpr float kMaxShadowRadius = 25.0f;
 
-// Instance attributes: a mat4 in four vec4 slots, then the colour.
+// Instance attributes: a mat4 in four vec4 slots, then the colour and the shading parameters.
 constexpr GLuint kInstanceModel = 2;
 constexpr GLuint kInstanceColour = 6;
+constexpr GLuint kInstanceParams = 9;
+// Model vertices also carry a colour and a texture coordinate; the primitives leave them at
+// their constant values (white, 0).
+constexpr GLuint kVertexColour = 7;
+constexpr GLuint kVertexUv = 8;
+constexpr GLint kModelTextureUnit = 2;
 
 const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 iModel;
 layout(location = 6) in vec4 iColour;
+layout(location = 7) in vec4 aColour;
+layout(location = 8) in vec2 aUv;
+layout(location = 9) in vec4 iParams;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 uniform float uNormalOffset;
@@ -47,6 +58,8 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColour;
 out vec4 vLight;
+out vec2 vUv;
+out vec4 vParams;
 void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
     mat3 m = mat3(iModel);
@@ -56,7 +69,9 @@ void main() {
                     1.0 / max(dot(m[2], m[2]), 1e-12));
     vNormal = normalize(m * (aNormal * inv));
     vWorld = world.xyz;
-    vColour = iColour;
+    vColour = iColour * aColour;
+    vUv = aUv;
+    vParams = iParams;
     // Pushed out along the normal so flat faces do not shadow themselves.
     vLight = uLightViewProjection * vec4(world.xyz + vNormal * uNormalOffset, 1.0);
     gl_Position = uViewProjection * world;
@@ -68,6 +83,8 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColour;
 in vec4 vLight;
+in vec2 vUv;
+in vec4 vParams;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColour;
 uniform float uIntensity;
@@ -78,6 +95,8 @@ uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 uniform int uWater;
 uniform float uTime;
+uniform int uTextured;
+uniform sampler2D uTexture;
 out vec4 fragColour;
 
 float Shadow() {
@@ -96,7 +115,10 @@ float Shadow() {
 void main() {
     vec3 n = normalize(vNormal);
     vec3 toEye = normalize(uEye - vWorld);
-    float alpha = vColour.a;
+    vec4 base = vColour;
+    if (uTextured == 1) base *= texture(uTexture, vUv);
+    float alpha = base.a;
+    float sparkle = 0.0;
     float shininess = 32.0;
     float sheen = 0.08;
     if (uWater == 1 && n.y > 0.5) {
@@ -110,6 +132,20 @@ void main() {
         sheen = 0.7;
         // Seen at a grazing angle water reflects more and shows less of what is below.
         alpha = mix(alpha, 1.0, pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.6);
+        if (vParams.x > 0.0) {
+            // Clean water glitters: small stars that come and go on a grid of cells, each at
+            // its own pace and place.
+            vec2 g = w * 2.2;
+            vec2 cell = floor(g);
+            float h = fract(sin(dot(cell, vec2(12.9898, 78.233))) * 43758.5453);
+            vec2 spot = vec2(h, fract(h * 17.31)) * 0.6 + 0.2;
+            float d = length(fract(g) - spot);
+            float pulse = pow(max(sin((t * (0.6 + h)) + h * 40.0), 0.0), 12.0);
+            sparkle = vParams.x * pulse * (1.0 - smoothstep(0.0, 0.09, d));
+            // And lighter bands where the ripples would focus the sun on the floor.
+            float band = pow(abs(sin(tilt.x * 1.6 + tilt.y * 1.3)), 6.0);
+            base.rgb = mix(base.rgb, vec3(1.0), band * 0.12 * vParams.x);
+        }
     }
     vec3 toLight = -uLightDirection;
     float ndl = max(dot(n, toLight), 0.0);
@@ -120,8 +156,8 @@ void main() {
     vec3 light = hemisphere * uAmbient + uLightColour * (uIntensity * ndl * shadow * (1.0 - 0.75 * uAmbient));
     vec3 h = normalize(toLight + toEye);
     float glint = pow(max(dot(n, h), 0.0), shininess) * sheen * shadow * uIntensity;
-    vec3 colour = vColour.rgb * light + uLightColour * glint;
-    fragColour = vec4(colour, alpha);
+    vec3 colour = base.rgb * light + uLightColour * glint + vec3(sparkle);
+    fragColour = vec4(colour, max(alpha, sparkle));
 }
 )";
 
@@ -250,6 +286,8 @@ void SetUpInstanceAttributes() {
     }
     glEnableVertexAttribArray(kInstanceColour);
     glVertexAttribDivisor(kInstanceColour, 1);
+    glEnableVertexAttribArray(kInstanceParams);
+    glVertexAttribDivisor(kInstanceParams, 1);
 }
 
 // GL 3.3 has no base instance, so each batch points the instance attributes at its own part
@@ -261,6 +299,87 @@ void PointInstancesAt(size_t byteOffset) {
                               reinterpret_cast<const void*>(byteOffset + 16 * i));
     glVertexAttribPointer(kInstanceColour, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(byteOffset + 64));
+    glVertexAttribPointer(kInstanceParams, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(byteOffset + 80));
+}
+
+// A model piece's vertices interleaved (position, normal, colour, texture coordinate) into the
+// mesh's buffers, which are made on first use.
+void FillPiece(ShapeMesh& gm, const Mesh& mesh, GLuint instanceBuffer, GLenum usage,
+               std::vector<float>& interleaved) {
+    constexpr size_t kFloats = 12;
+    interleaved.clear();
+    interleaved.reserve(mesh.positions.size() * kFloats);
+    for (size_t i = 0; i < mesh.positions.size(); ++i) {
+        const glm::vec4 c = i < mesh.colours.size() ? mesh.colours[i] : glm::vec4(1.0f);
+        const glm::vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : glm::vec2(0.0f);
+        interleaved.insert(interleaved.end(),
+                           {mesh.positions[i].x, mesh.positions[i].y, mesh.positions[i].z, mesh.normals[i].x,
+                            mesh.normals[i].y, mesh.normals[i].z, c.r, c.g, c.b, c.a, uv.x, uv.y});
+    }
+    const bool made = gm.vao != 0;
+    if (!made) {
+        glGenVertexArrays(1, &gm.vao);
+        glGenBuffers(1, &gm.vertices);
+        glGenBuffers(1, &gm.indices);
+    }
+    glBindVertexArray(gm.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gm.vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)),
+                 interleaved.data(), usage);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gm.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                 mesh.indices.data(), usage);
+    gm.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    if (!made) {
+        constexpr GLsizei stride = kFloats * sizeof(float);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(kVertexColour);
+        glVertexAttribPointer(kVertexColour, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(6 * sizeof(float)));
+        glEnableVertexAttribArray(kVertexUv);
+        glVertexAttribPointer(kVertexUv, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(10 * sizeof(float)));
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        SetUpInstanceAttributes();
+    }
+    glBindVertexArray(0);
+}
+
+ShapeMesh UploadPiece(const Mesh& mesh, GLuint instanceBuffer) {
+    ShapeMesh gm;
+    std::vector<float> scratch;
+    FillPiece(gm, mesh, instanceBuffer, GL_STATIC_DRAW, scratch);
+    return gm;
+}
+
+// The frame's own meshes.
+void DeleteMeshes(std::vector<ShapeMesh>& meshes) {
+    for (ShapeMesh& gm : meshes) {
+        glDeleteVertexArrays(1, &gm.vao);
+        glDeleteBuffers(1, &gm.vertices);
+        glDeleteBuffers(1, &gm.indices);
+    }
+    meshes.clear();
+}
+
+GLuint UploadTexture(const Model::Texture& t) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // The engine shades in display colours, as the pictures are stored.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return id;
 }
 
 }  // namespace
@@ -278,6 +397,12 @@ struct GlRenderer::Impl {
     void DrawScene(const glm::mat4& lightViewProjection, float texelWorld, bool shadows);
     void DrawUi(glm::ivec2 size);
     void CheckErrors(const char* where);
+    // A model piece's buffers and texture, uploaded the first time it is drawn.
+    const ShapeMesh& PieceMesh(const Model::Piece& piece);
+    void BindPieceTexture(const Model::Piece& piece);
+    void DrawModels(const std::vector<RenderList::ModelBatch>& batches, const std::vector<size_t>& offsets,
+                    bool castersOnly);
+    void ForgetModels();
 
     GlFont font;
     GlShader lit, depth, particle, ui;
@@ -301,8 +426,17 @@ struct GlRenderer::Impl {
     GlUiBatch uiBatch;
     RenderList list;
     std::vector<RenderInstance> staging;
-    std::array<size_t, kMeshShapeCount> opaqueOffset{}, transparentOffset{};
+    std::array<size_t, kMeshShapeCount> opaqueOffset{}, transparentOffset{}, waterOffset{};
+    std::vector<size_t> opaqueModelOffset, transparentModelOffset;
     size_t particleOffset = 0;
+    std::unordered_map<const Model::Piece*, ShapeMesh> pieceMeshes;
+    std::unordered_map<const Model::Texture*, GLuint> textures;
+    // The posed figures' meshes, refilled every frame; drawn as one instance at the identity.
+    std::vector<ShapeMesh> skinnedMeshes;
+    std::vector<float> skinnedScratch;
+    size_t skinnedOffset = 0;
+    void DrawSkinned(bool castersOnly);
+    unsigned modelGeneration = 0;
 
     // In the order the program gave them, so a card's label lands on its card.
     struct Overlay {
@@ -327,6 +461,9 @@ GlRenderer::Impl::Impl(const std::filesystem::path& fontFile)
       particle(kParticleVertex, kParticleFragment),
       ui(kUiVertex, kUiFragment) {
     glGenBuffers(1, &instanceBuffer);
+    // What the primitives' vertices read for the attributes only models have.
+    glVertexAttrib4f(kVertexColour, 1.0f, 1.0f, 1.0f, 1.0f);
+    glVertexAttrib2f(kVertexUv, 0.0f, 0.0f);
 
     for (size_t s = 0; s < kMeshShapeCount; ++s) {
         const Mesh& mesh = MeshBuilder::Get(static_cast<MeshShape>(s));
@@ -407,6 +544,8 @@ void GlRenderer::Impl::AllocateShadowMap() {
 }
 
 GlRenderer::Impl::~Impl() {
+    ForgetModels();
+    DeleteMeshes(skinnedMeshes);
     for (ShapeMesh& m : meshes) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vertices);
@@ -471,8 +610,94 @@ void GlRenderer::Impl::StageInstances() {
         transparentOffset[s] = staging.size() * sizeof(RenderInstance);
         staging.insert(staging.end(), t.begin(), t.end());
     }
+    for (size_t s = 0; s < kMeshShapeCount; ++s) {
+        const auto& w = list.Water(static_cast<MeshShape>(s)).instances;
+        waterOffset[s] = staging.size() * sizeof(RenderInstance);
+        staging.insert(staging.end(), w.begin(), w.end());
+    }
+    const auto stageModels = [&](const std::vector<RenderList::ModelBatch>& batches,
+                                 std::vector<size_t>& offsets) {
+        offsets.resize(batches.size());
+        for (size_t i = 0; i < batches.size(); ++i) {
+            offsets[i] = staging.size() * sizeof(RenderInstance);
+            staging.insert(staging.end(), batches[i].batch.instances.begin(),
+                           batches[i].batch.instances.end());
+        }
+    };
+    stageModels(list.OpaqueModels(), opaqueModelOffset);
+    stageModels(list.TransparentModels(), transparentModelOffset);
+    skinnedOffset = staging.size() * sizeof(RenderInstance);
+    staging.push_back(RenderInstance{});
     particleOffset = staging.size() * sizeof(RenderInstance);
     staging.insert(staging.end(), list.Particles().begin(), list.Particles().end());
+}
+
+void GlRenderer::Impl::DrawSkinned(bool castersOnly) {
+    const auto& batches = list.Skinned();
+    for (size_t i = 0; i < batches.size() && i < skinnedMeshes.size(); ++i) {
+        const RenderList::SkinnedBatch& b = batches[i];
+        if (b.mesh.indices.empty() || (castersOnly && !b.castShadows)) continue;
+        if (!castersOnly) {
+            glUniform1i(lit.Uniform("uTextured"), b.texture ? 1 : 0);
+            if (b.texture) {
+                auto it = textures.find(b.texture);
+                glActiveTexture(GL_TEXTURE0 + kModelTextureUnit);
+                if (it == textures.end()) it = textures.emplace(b.texture, UploadTexture(*b.texture)).first;
+                glBindTexture(GL_TEXTURE_2D, it->second);
+                glActiveTexture(GL_TEXTURE0);
+            }
+        }
+        glBindVertexArray(skinnedMeshes[i].vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        PointInstancesAt(skinnedOffset);
+        glDrawElementsInstanced(GL_TRIANGLES, skinnedMeshes[i].indexCount, GL_UNSIGNED_INT, nullptr, 1);
+        ++drawCalls;
+    }
+}
+
+const ShapeMesh& GlRenderer::Impl::PieceMesh(const Model::Piece& piece) {
+    auto it = pieceMeshes.find(&piece);
+    if (it == pieceMeshes.end())
+        it = pieceMeshes.emplace(&piece, UploadPiece(piece.mesh, instanceBuffer)).first;
+    return it->second;
+}
+
+void GlRenderer::Impl::BindPieceTexture(const Model::Piece& piece) {
+    glUniform1i(lit.Uniform("uTextured"), piece.texture ? 1 : 0);
+    if (!piece.texture) return;
+    auto it = textures.find(piece.texture);
+    glActiveTexture(GL_TEXTURE0 + kModelTextureUnit);
+    if (it == textures.end()) it = textures.emplace(piece.texture, UploadTexture(*piece.texture)).first;
+    glBindTexture(GL_TEXTURE_2D, it->second);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void GlRenderer::Impl::ForgetModels() {
+    for (auto& [piece, gm] : pieceMeshes) {
+        glDeleteVertexArrays(1, &gm.vao);
+        glDeleteBuffers(1, &gm.vertices);
+        glDeleteBuffers(1, &gm.indices);
+    }
+    pieceMeshes.clear();
+    for (auto& [texture, id] : textures) glDeleteTextures(1, &id);
+    textures.clear();
+}
+
+void GlRenderer::Impl::DrawModels(const std::vector<RenderList::ModelBatch>& batches,
+                                  const std::vector<size_t>& offsets, bool castersOnly) {
+    for (size_t i = 0; i < batches.size(); ++i) {
+        const RenderList::ModelBatch& b = batches[i];
+        const size_t count = castersOnly ? b.batch.shadowCasters : b.batch.instances.size();
+        if (count == 0) continue;
+        const ShapeMesh& gm = PieceMesh(*b.piece);
+        if (!castersOnly) BindPieceTexture(*b.piece);
+        glBindVertexArray(gm.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        PointInstancesAt(offsets[i]);
+        glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(count));
+        ++drawCalls;
+    }
 }
 
 void GlRenderer::Impl::UploadInstances() {
@@ -535,6 +760,8 @@ void GlRenderer::Impl::DrawShadows(const glm::mat4& lightViewProjection) {
                                 static_cast<GLsizei>(casters));
         ++drawCalls;
     }
+    DrawModels(list.OpaqueModels(), opaqueModelOffset, true);
+    DrawSkinned(true);
     glDisable(GL_POLYGON_OFFSET_FILL);
     CheckErrors("shadow pass");
 }
@@ -562,6 +789,8 @@ void GlRenderer::Impl::DrawScene(const glm::mat4& lightViewProjection, float tex
     glUniform1f(lit.Uniform("uShadowTexel"), 1.0f / static_cast<float>(shadowSize));
     glUniform1f(lit.Uniform("uTime"), static_cast<float>(std::fmod(Time::time, 3600.0)));
     glUniform1i(lit.Uniform("uWater"), 0);
+    glUniform1i(lit.Uniform("uTextured"), 0);
+    glUniform1i(lit.Uniform("uTexture"), kModelTextureUnit);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap);
     glActiveTexture(GL_TEXTURE0);
@@ -578,12 +807,28 @@ void GlRenderer::Impl::DrawScene(const glm::mat4& lightViewProjection, float tex
                                 static_cast<GLsizei>(batch.instances.size()));
         ++drawCalls;
     }
+    DrawModels(list.OpaqueModels(), opaqueModelOffset, false);
+    DrawSkinned(false);
+    glUniform1i(lit.Uniform("uTextured"), 0);
 
-    // See-through things over the solid ones, without hiding each other.
+    // See-through things over the solid ones, without hiding each other: water first, as
+    // things in and behind it are seen through it.
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glUniform1i(lit.Uniform("uWater"), 1);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    for (size_t s = 0; s < kMeshShapeCount; ++s) {
+        const auto& batch = list.Water(static_cast<MeshShape>(s));
+        if (batch.instances.empty()) continue;
+        glBindVertexArray(meshes[s].vao);
+        PointInstancesAt(waterOffset[s]);
+        glDrawElementsInstanced(GL_TRIANGLES, meshes[s].indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(batch.instances.size()));
+        ++drawCalls;
+    }
+    glUniform1i(lit.Uniform("uWater"), 0);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     for (size_t s = 0; s < kMeshShapeCount; ++s) {
         const auto& batch = list.Transparent(static_cast<MeshShape>(s));
         if (batch.instances.empty()) continue;
@@ -593,6 +838,8 @@ void GlRenderer::Impl::DrawScene(const glm::mat4& lightViewProjection, float tex
                                 static_cast<GLsizei>(batch.instances.size()));
         ++drawCalls;
     }
+    DrawModels(list.TransparentModels(), transparentModelOffset, false);
+    glUniform1i(lit.Uniform("uTextured"), 0);
 
     if (!list.Particles().empty()) {
         glDisable(GL_CULL_FACE);
@@ -655,6 +902,10 @@ void GlRenderer::Render(Scene& scene, glm::ivec2 drawablePixels) {
     const auto start = std::chrono::steady_clock::now();
     m.drawCalls = 0;
     const glm::ivec2 size = glm::max(drawablePixels, glm::ivec2(1));
+    if (m.modelGeneration != ModelCache::Shared().Generation()) {
+        m.ForgetModels();
+        m.modelGeneration = ModelCache::Shared().Generation();
+    }
     m.list.Build(scene, static_cast<float>(size.x) / static_cast<float>(size.y), Time::time);
     m.StageInstances();
     m.BuildUi(size);
@@ -664,11 +915,20 @@ void GlRenderer::Render(Scene& scene, glm::ivec2 drawablePixels) {
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     m.EnsureTargets(size);
     m.UploadInstances();
+    if (m.skinnedMeshes.size() < m.list.Skinned().size()) m.skinnedMeshes.resize(m.list.Skinned().size());
+    for (size_t i = 0; i < m.list.Skinned().size(); ++i) {
+        const Mesh& mesh = m.list.Skinned()[i].mesh;
+        if (!mesh.indices.empty())
+            FillPiece(m.skinnedMeshes[i], mesh, m.instanceBuffer, GL_STREAM_DRAW, m.skinnedScratch);
+    }
 
     const RenderList::View& view = m.list.GetView();
     bool anyCaster = false;
     for (size_t s = 0; s < kMeshShapeCount; ++s)
         anyCaster |= m.list.Opaque(static_cast<MeshShape>(s)).shadowCasters > 0;
+    for (const RenderList::ModelBatch& b : m.list.OpaqueModels()) anyCaster |= b.batch.shadowCasters > 0;
+    for (const RenderList::SkinnedBatch& b : m.list.Skinned())
+        anyCaster |= b.castShadows && !b.mesh.indices.empty();
     const bool shadows = view.present && m.list.GetLighting().shadows && anyCaster;
     float texelWorld = 0.0f;
     const glm::mat4 lightViewProjection = shadows ? m.LightMatrix(texelWorld) : glm::mat4(1.0f);

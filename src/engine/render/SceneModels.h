@@ -1,0 +1,22 @@
+#pragma once
+
+namespace pp {
+
+class ModelCache;
+class Scene;
+
+// The models a scene's renderers name, read at start as templates are, so
+// that a missing or broken file stops the program before the first frame
+// rather than leaving a hole in the park.
+class SceneModels {
+  public:
+    SceneModels() = delete;
+
+    // Loads every `model` of the MeshRenderers and FigureRenderers of the
+    // scene and its template prototypes, and checks the nodes they name.
+    // Throws ModelError: one line naming the model file. Returns how many
+    // different models were named.
+    static int Preload(const Scene& scene, ModelCache& cache);
+};
+
+}  // namespace pp
