@@ -47,12 +47,13 @@ check_png "$WORK/first.png" 720 1280 '
 def dirt(p):  # the leaves, autumn orange, seen through the water
     hh, s, v = hsv(p)
     return 15 <= hh <= 65 and s > 0.35 and v > 0.35
-water = region(rows, 0, 0, 720, 1100, 3)
+# Below the tutorial caption, a dark strip across the top of the pool.
+water = region(rows, 0, 360, 720, 1100, 3)
 share = sum(map(pool_water, water)) / len(water)
 if share < 0.6:
     problems.append(f"pool water is {share:.0%} of the pool; pixel (360, 400) is {rows[400][360]}")
 # The robot (yellow) is left out of the dirt count.
-near_band = [rows[y][x] for y in range(700, 1180, 2) for x in range(0, 720, 2)
+near_band = [rows[y][x] for y in range(800, 1130, 2) for x in range(0, 720, 2)
              if not (280 <= x < 440 and 940 <= y < 1200)]
 if sum(map(dirt, near_band)) < 0.01 * len(near_band):
     problems.append(f"hardly any dirt in front of the robot ({sum(map(dirt, near_band))} pixels)")
@@ -60,10 +61,11 @@ if sum(map(dirt, near_band)) < 0.01 * len(near_band):
 if sum(map(dirt, region(rows, 60, 130, 660, 600, 2))) > 0.002 * len(near_band):
     problems.append("dirt far from the robot, where the first band cannot be")
 # The pool camera frames the robot and the dirt low on the screen, above the banner; the arm,
-# white, shows pale through the water.
+# white, shows pale olive through the murky water.
 checks = [("the robot base", lambda p: 60 <= hsv(p)[0] <= 95 and hsv(p)[1] > 0.3 and hsv(p)[2] > 0.5,
            (315, 1070, 395, 1130), 300),
-          ("the arm", lambda p: hsv(p)[1] < 0.12 and 0.3 < hsv(p)[2] < 0.65, (335, 1000, 370, 1070), 100),
+          ("the arm", lambda p: 84 <= hsv(p)[0] <= 96 and 0.15 < hsv(p)[1] < 0.25 and hsv(p)[2] > 0.58,
+           (335, 1000, 370, 1070), 200),
           ("the magnet head (red)", lambda p: (hsv(p)[0] <= 40 or hsv(p)[0] >= 340) and hsv(p)[1] > 0.3,
            (325, 945, 380, 1000), 150)]
 for name, test, box, least in checks:

@@ -274,7 +274,6 @@ void RenderList::AddInstance(MeshShape shape, const glm::mat4& model, const glm:
     const size_t s = static_cast<size_t>(shape);
     if (colour.a <= 0.0f) return;
     if (tracing_ >= 0 && view_.present) {
-        Traced& t = traced_[static_cast<size_t>(tracing_)];
         const glm::vec3 half = shape == MeshShape::Plane ? glm::vec3(5.0f, 0.0f, 5.0f)
                                : shape == MeshShape::Cylinder || shape == MeshShape::Capsule
                                    ? glm::vec3(0.5f, 1.0f, 0.5f)
@@ -282,12 +281,7 @@ void RenderList::AddInstance(MeshShape shape, const glm::mat4& model, const glm:
         for (int c = 0; c < 8; ++c) {
             const glm::vec4 corner((c & 1) ? half.x : -half.x, (c & 2) ? half.y : -half.y,
                                    (c & 4) ? half.z : -half.z, 1.0f);
-            const glm::vec4 clip = view_.viewProjection * (model * corner);
-            if (clip.w <= 1e-4f) continue;
-            const glm::vec2 p(0.5f + 0.5f * clip.x / clip.w, 0.5f - 0.5f * clip.y / clip.w);
-            t.screenMin = t.covered ? glm::min(t.screenMin, p) : p;
-            t.screenMax = t.covered ? glm::max(t.screenMax, p) : p;
-            t.covered = true;
+            TracePoint(glm::vec3(model * corner));
         }
     }
     if (colour.a < 0.999f) {
@@ -316,8 +310,20 @@ bool RenderList::InView(const glm::vec3& centre, float reach) const {
     return true;
 }
 
+void RenderList::TracePoint(const glm::vec3& worldPoint) {
+    Traced& t = traced_[static_cast<size_t>(tracing_)];
+    const glm::vec4 clip = view_.viewProjection * glm::vec4(worldPoint, 1.0f);
+    if (clip.w <= 1e-4f) return;
+    const glm::vec2 p(0.5f + 0.5f * clip.x / clip.w, 0.5f - 0.5f * clip.y / clip.w);
+    t.screenMin = t.covered ? glm::min(t.screenMin, p) : p;
+    t.screenMax = t.covered ? glm::max(t.screenMax, p) : p;
+    t.covered = true;
+}
+
 void RenderList::AddSkinned(const FigureRenderer::PieceInstance& p, bool castShadows) {
     if (p.colour.a <= 0.0f) return;
+    // A traced figure's rectangle is that of its posed vertices, as drawn.
+    const bool trace = tracing_ >= 0 && view_.present;
     SkinnedBatch* batch = nullptr;
     for (SkinnedBatch& b : skinned_)
         if (b.texture == p.piece->texture && b.castShadows == castShadows) batch = &b;
@@ -332,6 +338,7 @@ void RenderList::AddSkinned(const FigureRenderer::PieceInstance& p, bool castSha
     const glm::mat3 turn(p.model);
     for (size_t v = 0; v < in.positions.size(); ++v) {
         out.positions.push_back(glm::vec3(p.model * glm::vec4(in.positions[v], 1.0f)));
+        if (trace) TracePoint(out.positions.back());
         out.normals.push_back(glm::normalize(turn * in.normals[v]));
         out.colours.push_back(in.colours[v] * p.colour);
         if (batch->texture) out.uvs.push_back(v < in.uvs.size() ? in.uvs[v] : glm::vec2(0.0f));
@@ -347,6 +354,8 @@ void RenderList::Grow(const glm::vec3& centre, float reach) {
 void RenderList::AddPiece(const Model::Piece& piece, const glm::mat4& model, const glm::vec4& colour,
                           bool castShadows, const glm::vec3& centre, float reach) {
     if (colour.a <= 0.0f) return;
+    if (tracing_ >= 0 && view_.present)
+        for (const glm::vec3& v : piece.mesh.positions) TracePoint(glm::vec3(model * glm::vec4(v, 1.0f)));
     const bool seeThrough = colour.a < 0.999f;
     auto& index = seeThrough ? transparentIndex_ : opaqueIndex_;
     auto& list = seeThrough ? transparentModels_ : opaqueModels_;

@@ -142,6 +142,8 @@ class RenderList {
   private:
     void Visit(const SceneObject& object, const glm::mat4& parentWorld, double time);
     void CollectNestedCanvases(const SceneObject& object);
+    // Widens the traced object's screen rectangle to a drawn point (tracing only).
+    void TracePoint(const glm::vec3& worldPoint);
     void AddInstance(MeshShape shape, const glm::mat4& model, const glm::vec4& colour, bool castShadows);
     // `centre` and `reach` bound the instance in the world, for the shadows' area.
     void AddPiece(const Model::Piece& piece, const glm::mat4& model, const glm::vec4& colour,
