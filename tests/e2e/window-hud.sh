@@ -27,14 +27,6 @@ EOF_PY
   then :; else fail "$(basename "$1") does not show what it should (above)"; fi
 }
 
-shot() {
-  local dir="$1" file="$2" at="$3"
-  shift 3
-  run_ok "$BIN" --data-dir "$dir" --screenshot "$file" --at "$at" "$@" \
-    || fail "$(basename "$file"): the run failed: $(tail -n 5 "$WORK/err")"
-  [ -s "$file" ] || fail "$(basename "$file"): no screenshot was written"
-}
-
 # A park whose tutorial is done, with 20 coins: too few for any upgrade.
 P="$WORK/park"
 "$SIM" --data-dir "$P" --set tutorial=1 --set coins=20 --seconds 0.5 >/dev/null 2>&1 || fail "sim set-up failed"

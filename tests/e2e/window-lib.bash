@@ -44,3 +44,13 @@ PY
   fi
   return "$rc"
 }
+
+# shot DIR FILE AT [ARGS...]: a screenshot run that must succeed, write its picture and quit cleanly.
+shot() {
+  local dir="$1" file="$2" at="$3"
+  shift 3
+  run_ok "$BIN" --data-dir "$dir" --screenshot "$file" --at "$at" "$@" \
+    || fail "$(basename "$file"): the run failed: $(tail -n 5 "$WORK/err")"
+  [ -s "$file" ] || fail "$(basename "$file"): no screenshot was written"
+  grep -q "quits after" "$dir/poolpark.log" || fail "$(basename "$file"): no clean quit in the log"
+}

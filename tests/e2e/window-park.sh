@@ -29,16 +29,6 @@ EOF_PY
   then :; else fail "$(basename "$1") does not show what it should (above)"; fi
 }
 
-# shot DIR FILE AT [ARGS...]: a screenshot run that must succeed and quit cleanly.
-shot() {
-  local dir="$1" file="$2" at="$3"
-  shift 3
-  run_ok "$BIN" --data-dir "$dir" --screenshot "$file" --at "$at" "$@" \
-    || fail "$(basename "$file"): the run failed: $(tail -n 5 "$WORK/err")"
-  [ -s "$file" ] || fail "$(basename "$file"): no screenshot was written"
-  grep -q "quits after" "$dir/poolpark.log" || fail "$(basename "$file"): no clean quit in the log"
-}
-
 # 1. The first run opens in the cleaning of pool 0: the robot at rest at the near wall, the
 # dirt of the first band in front of it, under the water (murky at the start). The tutorial hides the
 # progress gauge, and the home button waits for a clean pool.

@@ -816,28 +816,25 @@ void GlRenderer::Impl::DrawScene(const glm::mat4& lightViewProjection, float tex
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
+    // One instanced draw per shape that has see-through instances of this kind.
+    auto drawSeeThrough = [&](auto batchOf, const auto& offsets) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        for (size_t s = 0; s < kMeshShapeCount; ++s) {
+            const auto& batch = batchOf(static_cast<MeshShape>(s));
+            if (batch.instances.empty()) continue;
+            glBindVertexArray(meshes[s].vao);
+            PointInstancesAt(offsets[s]);
+            glDrawElementsInstanced(GL_TRIANGLES, meshes[s].indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(batch.instances.size()));
+            ++drawCalls;
+        }
+    };
     glUniform1i(lit.Uniform("uWater"), 1);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    for (size_t s = 0; s < kMeshShapeCount; ++s) {
-        const auto& batch = list.Water(static_cast<MeshShape>(s));
-        if (batch.instances.empty()) continue;
-        glBindVertexArray(meshes[s].vao);
-        PointInstancesAt(waterOffset[s]);
-        glDrawElementsInstanced(GL_TRIANGLES, meshes[s].indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(batch.instances.size()));
-        ++drawCalls;
-    }
+    drawSeeThrough(
+        [&](MeshShape shape) -> const auto& { return list.Water(shape); }, waterOffset);
     glUniform1i(lit.Uniform("uWater"), 0);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    for (size_t s = 0; s < kMeshShapeCount; ++s) {
-        const auto& batch = list.Transparent(static_cast<MeshShape>(s));
-        if (batch.instances.empty()) continue;
-        glBindVertexArray(meshes[s].vao);
-        PointInstancesAt(transparentOffset[s]);
-        glDrawElementsInstanced(GL_TRIANGLES, meshes[s].indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(batch.instances.size()));
-        ++drawCalls;
-    }
+    drawSeeThrough(
+        [&](MeshShape shape) -> const auto& { return list.Transparent(shape); }, transparentOffset);
     DrawModels(list.TransparentModels(), transparentModelOffset, false);
     glUniform1i(lit.Uniform("uTextured"), 0);
 
