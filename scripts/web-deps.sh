@@ -35,6 +35,10 @@ case ":${NODE_PATH:-}:" in
   *) export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH} ;;
 esac
 
+# Debian's Emscripten is made for Debian's python (a python3 earlier in PATH,
+# such as a pyenv shim, only slows every emcc run down).
+export EMSDK_PYTHON=${EMSDK_PYTHON:-/usr/bin/python3}
+
 CHECK=0
 case "${1:-}" in
   "") ;;
@@ -162,6 +166,47 @@ fetch_source() {
   touch "$dir/.unpacked"
 }
 
+# CMake's checks run emcc a few hundred times (SDL2 alone has 300 checks).
+# Each check re-reads Emscripten's toolchain file, which asks `emcc -v` twice and
+# `em-config CACHE` once, about a second of python a check; a toolchain file
+# that knows the answers and an em-config that answers CACHE from a file cut
+# SDL2's configure by half. emcc's own sanity check runs once, here.
+setup_fast_toolchain() {
+  local tc=$BUILD/toolchain bin=$BUILD/toolchain/bin
+  mkdir -p "$bin"
+  emcc --check >/dev/null 2>&1 || die "emcc --check failed: Emscripten is not usable"
+  export EMCC_SKIP_SANITY_CHECK=1
+  local v clang emver cache
+  v=$(emcc -v 2>&1 >/dev/null) || die "emcc -v failed"
+  clang=$(sed -nE 's/.*clang version ([0-9.]+).*/\1/p' <<<"$v" | head -1)
+  emver=$(sed -nE 's/^emcc \(.*\) ([0-9.]+).*/\1/p' <<<"$v" | head -1)
+  cache=$(em-config CACHE) || die "em-config CACHE failed"
+  [[ -n $clang && -n $emver && -d $cache ]] || die "could not read Emscripten's versions from 'emcc -v'"
+  local real
+  real=$(command -v em-config)
+  cat >"$bin/em-config.new" <<EOS
+#!/bin/sh
+if [ "\$#" = 1 ] && [ "\$1" = CACHE ]; then echo '$cache'; exit 0; fi
+exec '$real' "\$@"
+EOS
+  chmod +x "$bin/em-config.new"
+  mv "$bin/em-config.new" "$bin/em-config"
+  cat >"$tc/emscripten.cmake.new" <<EOS
+set(CMAKE_C_COMPILER_VERSION "$clang")
+set(CMAKE_CXX_COMPILER_VERSION "$clang")
+set(EMSCRIPTEN_VERSION "$emver")
+include("$(dirname "$(readlink -f "$(command -v emcc)")")/cmake/Modules/Platform/Emscripten.cmake")
+EOS
+  mv "$tc/emscripten.cmake.new" "$tc/emscripten.cmake"
+  export PATH=$bin:$PATH
+  TOOLCHAIN=$tc/emscripten.cmake
+}
+
+# What emcmake adds, with the faster toolchain file.
+em_cmake() {
+  cmake "-DCMAKE_TOOLCHAIN_FILE=$TOOLCHAIN" "-DCMAKE_CROSSCOMPILING_EMULATOR=$(command -v node)" "$@"
+}
+
 CMAKE_COMMON=(
   -G Ninja
   -DCMAKE_BUILD_TYPE=Release
@@ -178,7 +223,7 @@ build_sdl2() {
   local src=$1 b=$BUILD/sdl2
   rm -rf "$b"
   # No threads: the web build runs on the browser's main loop without pthreads.
-  emcmake cmake -S "$src" -B "$b" "${CMAKE_COMMON[@]}" \
+  em_cmake -S "$src" -B "$b" "${CMAKE_COMMON[@]}" \
     -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_STATIC_PIC=OFF -DSDL_TEST=OFF \
     -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF -DSDL2_DISABLE_SDL2MAIN=ON \
     -DSDL2_DISABLE_UNINSTALL=ON >&2
@@ -194,7 +239,7 @@ build_sdl2_mixer() {
   local src=$1 b=$BUILD/sdl2_mixer
   rm -rf "$b"
   # OGG/Vorbis through the bundled stb_vorbis, WAV; nothing needing outside libraries.
-  emcmake cmake -S "$src" -B "$b" "${CMAKE_COMMON[@]}" \
+  em_cmake -S "$src" -B "$b" "${CMAKE_COMMON[@]}" \
     "-DSDL2_DIR=$PREFIX/lib/cmake/SDL2" \
     -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_SAMPLES=OFF \
     -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF \
@@ -209,7 +254,7 @@ build_bullet() {
   local src=$1 b=$BUILD/bullet
   rm -rf "$b"
   # Single precision, as Debian's native build (pkg-config bullet adds no defines).
-  emcmake cmake -S "$src" -B "$b" "${CMAKE_COMMON[@]}" \
+  em_cmake -S "$src" -B "$b" "${CMAKE_COMMON[@]}" \
     -DUSE_DOUBLE_PRECISION=OFF -DBULLET2_MULTITHREADING=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF \
     -DUSE_SOFT_BODY_MULTI_BODY_DYNAMICS_WORLD=OFF -DBUILD_BULLET3=OFF -DBUILD_PYBULLET=OFF \
     -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_BULLET2_DEMOS=OFF \
@@ -292,7 +337,7 @@ up_to_date() { # name version
 part() { # name version source-dir-or-empty
   local name=$1 ver=$2 src=${3:-} want log=$BUILD/$1.log t0=$SECONDS
   want=$(stamp_of "$name" "$ver")
-  log "building $name $ver (log: $log)"
+  log "building $name${ver:+ }${ver%% *} (log: $log)"
   rm -f "$STAMPS/$name"
   if ! (set -euo pipefail; "build_$name" "$src") >"$log" 2>&1; then
     tail -n 40 "$log" >&2
@@ -418,7 +463,7 @@ main() {
   local headers_ver
   headers_ver=$(header_versions)
   up_to_date headers "$headers_ver" || todo+=(headers)
-  ((${#todo[@]})) && CHANGED=1
+  ((${#todo[@]})) && CHANGED=1 && setup_fast_toolchain
 
   # SDL2 then SDL2_mixer; Bullet and SQLite beside them (their configure
   # steps are long chains of small emcc runs that leave the cores idle).
