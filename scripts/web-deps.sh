@@ -156,7 +156,7 @@ fetch_source() {
   rm -rf "$dir" "$SRC/dl-$pkg"
   mkdir -p "$SRC/dl-$pkg"
   # As root apt warns that _apt cannot write the folder; let it.
-  ((EUID == 0)) && chown _apt "$SRC/dl-$pkg" 2>/dev/null || true
+  if ((EUID == 0)); then chown _apt "$SRC/dl-$pkg" 2>/dev/null || true; fi
   (cd "$SRC/dl-$pkg" && apt-get source --download-only "$pkg=$ver" >&2) ||
     die "apt-get source $pkg=$ver failed"
   local dsc
@@ -353,13 +353,15 @@ header_versions() {
   dpkg-query -W -f='${Package}=${Version}\n' "${HEADER_PACKAGES[@]}" | tr '\n' ' '
 }
 
-# Writes $2 from stdin only when it changes, so including it does not make
+# Writes $1 from stdin only when it changes, so including it does not make
 # CMake reconfigure every build.
 write_if_changed() {
   local tmp
   tmp=$(mktemp "$1.XXXXXX")
   cat >"$tmp"
+  chmod 644 "$tmp"
   if [[ -f $1 ]] && cmp -s "$tmp" "$1"; then rm -f "$tmp"; else mv "$tmp" "$1"; fi
+  [[ -r $1 && $(stat -c %a "$1") == 644 ]] || chmod 644 "$1"
 }
 
 write_manifest() {
