@@ -168,9 +168,9 @@ fetch_source() {
 
 # CMake's checks run emcc a few hundred times (SDL2 alone has 300 checks).
 # Each check re-reads Emscripten's toolchain file, which asks `emcc -v` twice and
-# `em-config CACHE` once, about a second of python a check; a toolchain file
-# that knows the answers and an em-config that answers CACHE from a file cut
-# SDL2's configure by half. emcc's own sanity check runs once, here.
+# runs `em-config CACHE`, close to a second of python a check; a toolchain file
+# that knows the answers and an em-config that answers CACHE at once halve
+# SDL2's configure (same results). emcc's own sanity check runs once, here.
 setup_fast_toolchain() {
   local tc=$BUILD/toolchain bin=$BUILD/toolchain/bin
   mkdir -p "$bin"
