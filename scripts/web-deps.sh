@@ -70,6 +70,7 @@ SOURCES=(libsdl2 libsdl2-mixer bullet sqlite3)
 # libraries copied into the prefix.
 PACKAGES=(
   emscripten nodejs chromium dpkg-dev cmake ninja-build make gcc libc6-dev tcl xz-utils
+  python3 vorbis-tools
   nlohmann-json3-dev libglm-dev libspdlog-dev libfmt-dev libtinygltf-dev libstb-dev
 )
 HEADER_PACKAGES=(nlohmann-json3-dev libglm-dev libspdlog-dev libfmt-dev libtinygltf-dev libstb-dev)
@@ -382,6 +383,8 @@ write_manifest() {
   } | write_if_changed "$PREFIX/poolpark-web-deps.txt"
 
   mkdir -p "$PREFIX/lib/cmake"
+  # shellcheck disable=SC2016 # JS names, not shell variables
+  echo '["$autoResumeAudioContext", "$dynCall"]' | write_if_changed "$PREFIX/lib/cmake/PoolparkWebDeps-sdl2-js.json"
   write_if_changed "$PREFIX/lib/cmake/PoolparkWebDeps.cmake" <<'EOF'
 # The web build's libraries (written by scripts/web-deps.sh): include() this
 # file from an Emscripten build and link the ppweb:: targets.
@@ -391,7 +394,11 @@ if(NOT TARGET ppweb::sdl2)
   add_library(ppweb::sdl2 STATIC IMPORTED)
   set_target_properties(ppweb::sdl2 PROPERTIES
     IMPORTED_LOCATION "${_ppweb}/lib/libSDL2.a"
-    INTERFACE_INCLUDE_DIRECTORIES "${_ppweb}/include/SDL2")
+    INTERFACE_INCLUDE_DIRECTORIES "${_ppweb}/include/SDL2"
+    # SDL's audio calls $autoResumeAudioContext and $dynCall from EM_ASM,
+    # where the linker cannot see them (Emscripten's own SDL2 port adds the
+    # same); named in a file, as CMake cannot pass a $ through Ninja and a shell.
+    INTERFACE_LINK_OPTIONS "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${_ppweb}/lib/cmake/PoolparkWebDeps-sdl2-js.json")
 
   add_library(ppweb::sdl2_mixer STATIC IMPORTED)
   set_target_properties(ppweb::sdl2_mixer PROPERTIES

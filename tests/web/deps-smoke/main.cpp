@@ -14,8 +14,10 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -33,9 +35,10 @@ std::string EncodePng(int w, int h);
 namespace {
 int failures = 0;
 
-void Check(bool ok, const std::string& what) {
+bool Check(bool ok, const std::string& what) {
     std::printf("%s: %s\n", ok ? "ok" : "FAIL", what.c_str());
     if (!ok) ++failures;
+    return ok;
 }
 
 // First column of the first row of a query, as text ("" when there is none).
@@ -121,6 +124,69 @@ void CheckBullet() {
     world.removeRigidBody(&ground);
 }
 
+// Largest absolute 16-bit sample of a chunk in the device's format.
+int Peak(const Mix_Chunk* chunk) {
+    int peak = 0;
+    const auto* samples = reinterpret_cast<const Sint16*>(chunk->abuf);
+    for (Uint32 i = 0; i < chunk->alen / 2; ++i)
+        peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+    return peak;
+}
+
+// Opens SDL_mixer (on node-audio.js's silent AudioContext under node) and
+// decodes a WAV made here and the OGG embedded by the build.
+void CheckMixer() {
+    if (!Check(Mix_OpenAudio(22050, AUDIO_S16SYS, 1, 1024) == 0,
+               std::string("Mix_OpenAudio ") + Mix_GetError())) {
+        return;
+    }
+    int freq = 0;
+    int channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&freq, &format, &channels);
+    Check(format == AUDIO_S16SYS, "SDL_mixer opened with 16-bit samples");
+    const double bytesPerSecond = freq * channels * 2.0;
+
+    // A 0.25 s WAV of a square wave at 22050 Hz mono.
+    const Uint32 frames = 22050 / 4;
+    std::string wav = "RIFF";
+    auto put32 = [&wav](Uint32 v) {
+        for (int i = 0; i < 4; ++i) wav.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+    };
+    auto put16 = [&wav](Uint16 v) {
+        wav.push_back(static_cast<char>(v & 0xff));
+        wav.push_back(static_cast<char>(v >> 8));
+    };
+    put32(36 + frames * 2);
+    wav += "WAVEfmt ";
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(22050);
+    put32(22050 * 2);
+    put16(2);
+    put16(16);
+    wav += "data";
+    put32(frames * 2);
+    for (Uint32 i = 0; i < frames; ++i) put16(static_cast<Uint16>((i / 25) % 2 ? 12000 : -12000));
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+    if (Check(chunk != nullptr, std::string("SDL_mixer loads a WAV ") + Mix_GetError())) {
+        Check(std::fabs(chunk->alen / bytesPerSecond - 0.25) < 0.01,
+              fmt::format("SDL_mixer WAV lasts 0.25 s ({:.3f} s)", chunk->alen / bytesPerSecond));
+        Check(Peak(chunk) > 8000, fmt::format("SDL_mixer WAV is not silent (peak {})", Peak(chunk)));
+        Mix_FreeChunk(chunk);
+    }
+
+    chunk = Mix_LoadWAV("/tone.ogg");
+    if (Check(chunk != nullptr, std::string("SDL_mixer decodes an OGG/Vorbis file ") + Mix_GetError())) {
+        Check(std::fabs(chunk->alen / bytesPerSecond - 0.5) < 0.02,
+              fmt::format("SDL_mixer OGG lasts 0.5 s ({:.3f} s)", chunk->alen / bytesPerSecond));
+        Check(Peak(chunk) > 12000, fmt::format("SDL_mixer OGG holds the tone (peak {})", Peak(chunk)));
+        Mix_FreeChunk(chunk);
+    }
+    Mix_CloseAudio();
+}
+
 void CheckSdl() {
     Check(SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) == 0,
           std::string("SDL_Init(TIMER | EVENTS) ") + SDL_GetError());
@@ -139,6 +205,7 @@ void CheckSdl() {
     SDL_Event got{};
     Check(SDL_PollEvent(&got) == 1 && got.type == SDL_USEREVENT && got.user.code == 7, "SDL event queue");
 
+    CheckMixer();
     const SDL_version* mix = Mix_Linked_Version();
     Check(mix->major == 2 && mix->minor == 6,
           fmt::format("SDL_mixer {}.{}.{}", mix->major, mix->minor, mix->patch));
