@@ -1,4 +1,5 @@
 #include "common/GameSession.h"
+#include "engine/math/FloatChars.h"
 
 #include "poolpark_version.h"
 
@@ -192,7 +193,7 @@ std::optional<GameSession::StoredValue> GameSession::ParseStoreValue(const std::
     if (std::regex_match(value, kFloat)) {
         // A float too large or too small for the store (1.0e999, 1.0e-999) is refused, not rounded.
         float v = 0.0f;
-        auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
+        auto [end, ec] = FloatChars::FromChars(value.data(), value.data() + value.size(), v);
         if (ec != std::errc() || end != value.data() + value.size() || !std::isfinite(v)) return std::nullopt;
         return v;
     }
