@@ -39,7 +39,7 @@ GameSession::GameSession(const Settings& settings) : settings_(settings) {
     if (ec || !std::filesystem::is_directory(settings_.dataDir))
         throw StartupError("cannot use the data folder " + settings_.dataDir.string() +
                            (ec ? ": " + ec.message() : std::string()));
-    Log::OpenFile(settings_.dataDir / "poolpark.log");
+    Log::OpenFile(settings_.logFile.empty() ? settings_.dataDir / "poolpark.log" : settings_.logFile);
     Log::Info("poolpark starting; data folder " + settings_.dataDir.string() + "; assets " +
               settings_.assetsDir.string());
     Random::Seed(settings_.seed);

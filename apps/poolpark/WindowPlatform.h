@@ -29,6 +29,9 @@ class WindowPlatform {
 
     // The save's folder when no --data-dir is given.
     static std::filesystem::path DefaultDataDir();
+    // Where the log and the event log go when no option names them; empty: the data folder.
+    static std::filesystem::path DefaultLogFile();
+    static std::filesystem::path DefaultEventsFile();
     // The OpenGL context the renderer is written for, asked of SDL before the window opens.
     static void SetContextAttributes();
     // Calls Frame until it returns false, then Finish. The desktop returns Finish's status; the

@@ -412,7 +412,9 @@ class WindowGame final : public WindowPlatform::Game {
         GameSession::Settings settings;
         settings.dataDir = options.dataDir.empty() ? WindowPlatform::DefaultDataDir() : options.dataDir;
         settings.assetsDir = options.assetsDir;
-        settings.eventsFile = options.eventsFile;
+        settings.eventsFile =
+            options.eventsFile.empty() ? WindowPlatform::DefaultEventsFile() : options.eventsFile;
+        settings.logFile = WindowPlatform::DefaultLogFile();
         settings.remoteConfig = options.remoteConfig;
         settings.seed = options.seed;
         session_ = std::make_unique<GameSession>(settings);
@@ -596,11 +598,12 @@ int Run(const WindowOptions& options) {
 
 }  // namespace
 
-int WindowMain(const std::vector<std::string>& args) {
+int WindowMain(const std::vector<std::string>& args, std::string* failure) {
     std::string error;
     const auto options = ParseWindowOptions(args, error);
     if (!options) {
         std::cerr << "poolpark: " << error << "\n";
+        if (failure) *failure = error;
         return 2;
     }
     if (options->help) {
@@ -615,14 +618,17 @@ int WindowMain(const std::vector<std::string>& args) {
         return Run(*options);
     } catch (const ScriptFailure& e) {
         std::cerr << "poolpark: " << e.what() << "\n";
+        if (failure) *failure = e.what();
         return kScriptFailed;
     } catch (const StartupError& e) {
         std::cerr << "poolpark: " << e.what() << "\n";
+        if (failure) *failure = e.what();
         Log::Error(e.what());
         return e.exitCode;
     } catch (const std::exception& e) {
         // StartupError, and the renderer's refusal of a context or a font.
         std::cerr << "poolpark: " << e.what() << "\n";
+        if (failure) *failure = e.what();
         Log::Error(e.what());
         return 1;
     }

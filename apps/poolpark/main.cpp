@@ -31,6 +31,14 @@ std::filesystem::path WindowPlatform::DefaultDataDir() {
     return dir;
 }
 
+std::filesystem::path WindowPlatform::DefaultLogFile() {
+    return {};
+}
+
+std::filesystem::path WindowPlatform::DefaultEventsFile() {
+    return {};
+}
+
 void WindowPlatform::SetContextAttributes() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

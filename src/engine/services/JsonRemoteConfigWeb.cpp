@@ -1,5 +1,6 @@
 #include "engine/services/JsonRemoteConfig.h"
 
+#include <emscripten.h>
 #include <emscripten/fetch.h>
 
 #include <cstring>
@@ -23,6 +24,12 @@ void JsonRemoteConfig::FetchUrl(const std::string& url, std::chrono::millisecond
     StopFetch();
     if (!IsUrl(url)) {
         Ignore(url, "not an http:// or https:// address this build can fetch");
+        Publish(nlohmann::json::object());
+        return;
+    }
+    // The simulator under node has no browser to fetch with.
+    if (!EM_ASM_INT({ return typeof XMLHttpRequest != = 'undefined'; })) {
+        Ignore(url, "this program cannot fetch outside a browser; give the configuration as a file");
         Publish(nlohmann::json::object());
         return;
     }
