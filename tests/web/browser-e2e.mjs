@@ -1,0 +1,220 @@
+// The web game in headless Chromium (software WebGL 2), as a player meets it: the first frame
+// soon after load, the first run's pool view, a played game that reaches the park and keeps it
+// over a reload, and a console without errors.
+//
+//   node browser-e2e.mjs PAGE_DIR [--screenshot OUT.png] [--keep DIR]
+//
+// PAGE_DIR holds poolpark.html/.js/.wasm/.data. --keep keeps the screenshots and the console log.
+import { copyFileSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import {
+  WEBGL_FLAGS, canvasShot, fileSize, mb, openBrowser, pictureProblems, serve, sleep, waitFor,
+  watchConsole, writeLog,
+} from './lib.mjs';
+
+const FIRST_FRAME_GOAL_MS = 3000; // what a player should wait at most
+const FIRST_FRAME_LIMIT_MS = 15000; // beyond this the page is broken, even on a loaded machine
+const CLEAN_LIMIT_MS = 180000; // the autopilot cleans pool 0 in about a minute of play
+const PARK_LIMIT_MS = 60000;
+const SAVE_LIMIT_MS = 60000;
+
+function parseArgs(argv) {
+  const o = { dir: null, screenshot: null, keep: null };
+  for (let i = 0; i < argv.length; i++) {
+    const a = argv[i];
+    if (a === '--screenshot') o.screenshot = argv[++i];
+    else if (a === '--keep') o.keep = argv[++i];
+    else if (!a.startsWith('--') && !o.dir) o.dir = a;
+    else throw new Error(`unknown argument ${a}`);
+  }
+  if (!o.dir) throw new Error('usage: browser-e2e.mjs PAGE_DIR [--screenshot OUT.png] [--keep DIR]');
+  return o;
+}
+
+const opts = parseArgs(process.argv.slice(2));
+const dir = resolve(opts.dir);
+const work = opts.keep ? resolve(opts.keep) : mkdtempSync(join(tmpdir(), 'poolpark-web-'));
+mkdirSync(work, { recursive: true });
+const results = [];
+const consoleLog = [];
+const figures = {};
+
+function record(name, problem) {
+  results.push({ name, ok: !problem, problem });
+  console.log(`${problem ? 'FAIL' : 'ok  '} ${name}${problem ? ': ' + problem : ''}`);
+}
+
+async function status(page) {
+  return page.evaluate(() => (window.poolparkStatus ? { ...window.poolparkStatus } : null));
+}
+
+// Waits for the first frame (or the page giving up); returns the status then.
+async function firstFrame(page) {
+  await waitFor(async () => {
+    const s = await status(page);
+    return s && (s.firstFrameMs !== null || s.phase === 'error' || s.phase === 'no-webgl2');
+  }, FIRST_FRAME_LIMIT_MS, 50);
+  return status(page);
+}
+
+function frameProblem(s, label) {
+  if (!s) return 'the page has no poolparkStatus (not the game\'s page shell?)';
+  if (s.phase === 'error' || s.phase === 'no-webgl2') return `${label}: phase ${s.phase}: ${s.message}`;
+  if (s.firstFrameMs === null) return `${label}: no first frame within ${FIRST_FRAME_LIMIT_MS / 1000} s (phase ${s.phase})`;
+  if (s.firstFrameMs > FIRST_FRAME_LIMIT_MS) return `${label}: first frame after ${Math.round(s.firstFrameMs)} ms`;
+  return null;
+}
+
+// The save as the game sees it; null while the runtime is not ready.
+async function store(page) {
+  return page.evaluate(() => {
+    try {
+      return window.poolparkStore();
+    } catch (e) {
+      return null;
+    }
+  });
+}
+
+// The shot after the loading veil has faded (it fades in 0.35 s once the first frame is drawn).
+async function shotAfterVeil(page, file) {
+  await page.waitForSelector('#loading', { state: 'hidden', timeout: 5000 }).catch(() => {});
+  return canvasShot(page, file);
+}
+
+async function newPage(browser, label) {
+  const page = browser.context.pages()[0] || (await browser.context.newPage());
+  const mine = watchConsole(page, label, consoleLog);
+  return { page, faults: mine };
+}
+
+let server = null;
+const faultLists = [];
+try {
+  figures.wasm = fileSize(join(dir, 'poolpark.wasm'));
+  figures.data = fileSize(join(dir, 'poolpark.data'));
+  figures.js = fileSize(join(dir, 'poolpark.js'));
+  if (fileSize(join(dir, 'poolpark.html')) === null) throw new Error(`${dir}/poolpark.html is missing (build the web game first)`);
+  server = await serve(dir);
+  const url = `${server.base}/poolpark.html`;
+
+  // 1. A first visit: the first frame, then the first run's pool view, still running.
+  {
+    const browser = await openBrowser(WEBGL_FLAGS);
+    const { page, faults: f } = await newPage(browser, 'first visit');
+    faultLists.push(f);
+    try {
+      await page.goto(url, { waitUntil: 'load' });
+      const s = await firstFrame(page);
+      figures.firstFrameMs = s && s.firstFrameMs;
+      figures.loadStartMs = s && s.loadStart;
+      const p = frameProblem(s, 'first visit');
+      record(`a. first frame ${figures.firstFrameMs === null || figures.firstFrameMs === undefined ? '-' : Math.round(figures.firstFrameMs)} ms after navigation (goal ${FIRST_FRAME_GOAL_MS} ms, limit ${FIRST_FRAME_LIMIT_MS} ms)`, p);
+      if (!p) {
+        const shot = await shotAfterVeil(page, join(work, 'first-run.png'));
+        const before = (await status(page)).frames;
+        await sleep(1000);
+        const after = await status(page);
+        let problem = pictureProblems('first-run', shot);
+        if (!problem && after.phase !== 'running') problem = `phase ${after.phase} after the first frame: ${after.message}`;
+        if (!problem && after.frames <= before) problem = `the game stopped drawing (frame ${before}, a second later ${after.frames})`;
+        figures.fps = after.frames - before;
+        record('b. the first run shows the pool view (water, dirt before the robot, its yellow base)', problem);
+      } else {
+        record('b. the first run shows the pool view', 'no first frame to look at');
+      }
+    } finally {
+      await browser.close();
+    }
+  }
+
+  // 2. A fresh profile on autoplay: pool 0 clean, the park, a save; then a reload keeps it.
+  {
+    const browser = await openBrowser(WEBGL_FLAGS);
+    const { page, faults: f } = await newPage(browser, 'autoplay');
+    faultLists.push(f);
+    try {
+      await page.goto(`${url}?args=--autoplay`, { waitUntil: 'load' });
+      let problem = frameProblem(await firstFrame(page), 'autoplay');
+      const t0 = Date.now();
+      let savesAtClean = null;
+      if (!problem) {
+        const cleaned = await waitFor(async () => {
+          const [st, s] = [await store(page), await status(page)];
+          if (s && s.phase === 'error') return { error: s.message };
+          return st && st.poolID_0_isClean === 1 ? { saves: s.saves } : null;
+        }, CLEAN_LIMIT_MS, 1000);
+        if (!cleaned) problem = `pool 0 not clean after ${CLEAN_LIMIT_MS / 1000} s of autoplay (store: ${JSON.stringify(await store(page))})`;
+        else if (cleaned.error) problem = `the game stopped during autoplay: ${cleaned.error}`;
+        else {
+          savesAtClean = cleaned.saves;
+          figures.cleanS = (Date.now() - t0) / 1000;
+        }
+      }
+      if (!problem) {
+        let last = null;
+        const parkShot = join(work, 'park.png');
+        const shown = await waitFor(async () => {
+          await canvasShot(page, parkShot);
+          last = pictureProblems('park', parkShot);
+          return !last;
+        }, PARK_LIMIT_MS, 1000);
+        if (!shown) problem = `pool 0 is clean but the park is not shown within ${PARK_LIMIT_MS / 1000} s: ${last}`;
+        else {
+          figures.parkS = (Date.now() - t0) / 1000;
+          if (opts.screenshot) copyFileSync(parkShot, resolve(opts.screenshot));
+        }
+      }
+      record(`c1. autoplay cleans pool 0${figures.cleanS ? ` (${figures.cleanS.toFixed(0)} s)` : ''} and the park shows`, problem);
+
+      let reloadProblem = problem ? 'autoplay did not get there' : null;
+      if (!reloadProblem) {
+        const synced = await waitFor(async () => {
+          const s = await status(page);
+          return s && s.saves > savesAtClean;
+        }, SAVE_LIMIT_MS, 250);
+        if (!synced) reloadProblem = `no save written to IndexedDB within ${SAVE_LIMIT_MS / 1000} s after the clean (saves: ${(await status(page)).saves})`;
+      }
+      if (!reloadProblem) {
+        await page.goto(url, { waitUntil: 'load' });
+        const s = await firstFrame(page);
+        reloadProblem = frameProblem(s, 'reload');
+        if (!reloadProblem) {
+          figures.reloadFirstFrameMs = s.firstFrameMs;
+          const shot = await canvasShot(page, join(work, 'reload-first.png'));
+          const st = await store(page);
+          if (!st || st.poolID_0_isClean !== 1) reloadProblem = `after the reload the save has poolID_0_isClean = ${st && st.poolID_0_isClean}`;
+          else {
+            const p = pictureProblems('park', shot);
+            if (p) reloadProblem = `after the reload the first frame is not the park: ${p}`;
+          }
+        }
+      }
+      record('c2. a reload keeps the progress (pool 0 clean, the park on the first frame)', reloadProblem);
+    } finally {
+      await browser.close();
+    }
+  }
+} catch (e) {
+  record('the run', e.stack || String(e));
+} finally {
+  if (server) await server.stop();
+}
+
+const allFaults = faultLists.flat();
+record('d. the console has no errors', allFaults.length ? `${allFaults.length}:\n    ${allFaults.join('\n    ')}` : null);
+writeLog(join(work, 'console.log'), consoleLog);
+
+const sum = figures.wasm !== null && figures.data !== null ? figures.wasm + figures.data : null;
+console.log('');
+console.log(`first frame:   ${figures.firstFrameMs ? Math.round(figures.firstFrameMs) + ' ms' : '-'} after navigation (goal ${FIRST_FRAME_GOAL_MS} ms)` +
+  `${figures.reloadFirstFrameMs ? `; after the reload ${Math.round(figures.reloadFirstFrameMs)} ms` : ''}`);
+console.log(`download:      .wasm ${mb(figures.wasm)} + .data ${mb(figures.data)} = ${mb(sum)} (goal 8 MB); .js ${mb(figures.js)}`);
+if (figures.fps !== undefined) console.log(`frames:        ${figures.fps} in the second after the first frame`);
+if (figures.parkS) console.log(`autoplay:      pool 0 clean after ${figures.cleanS.toFixed(1)} s, the park after ${figures.parkS.toFixed(1)} s`);
+console.log(`pictures, log: ${work}${opts.keep ? '' : ' (removed; --keep DIR keeps them)'}`);
+const failed = results.filter((r) => !r.ok);
+console.log(failed.length ? `browser-e2e: FAILED (${failed.length} of ${results.length} checks)` : `browser-e2e: ok (${results.length} checks)`);
+if (!opts.keep) rmSync(work, { recursive: true, force: true });
+process.exit(failed.length ? 1 : 0);

@@ -1,0 +1,23 @@
+import { openBrowser, serve, sleep, WEBGL_FLAGS } from './lib.mjs';
+const server = await serve('/tmp/fake/out');
+let b = await openBrowser(['--disable-webgl2'], { width: 1280, height: 720 });
+let page = b.context.pages()[0];
+await page.goto(server.base + '/poolpark.html'); await sleep(500);
+await page.screenshot({ path: '/tmp/fake/nowebgl2-wide.png' });
+await b.close();
+b = await openBrowser(WEBGL_FLAGS, { width: 390, height: 844 });
+page = b.context.pages()[0];
+// hold the data file back halfway to see the bar
+const cdp = await b.context.newCDPSession(page);
+await cdp.send('Network.enable');
+await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: 1000000, uploadThroughput: 1000000 });
+page.goto(server.base + '/poolpark.html'); await sleep(1800);
+await page.screenshot({ path: '/tmp/fake/loading-phone.png' });
+console.log(await page.evaluate(() => JSON.stringify(poolparkStatus)));
+await sleep(3000);
+await page.screenshot({ path: '/tmp/fake/running-phone.png' });
+console.log(await page.evaluate(() => { const c = document.getElementById('canvas'); const r = c.getBoundingClientRect(); return JSON.stringify([r.x, r.y, r.width, r.height, c.width, c.height, document.documentElement.scrollWidth, document.documentElement.scrollHeight]); }));
+await page.setViewportSize({ width: 1280, height: 720 }); await sleep(500);
+await page.screenshot({ path: '/tmp/fake/running-wide.png' });
+console.log(await page.evaluate(() => { const c = document.getElementById('canvas'); const r = c.getBoundingClientRect(); return JSON.stringify([r.x, r.y, r.width, r.height, c.width, c.height]); }));
+await b.close(); await server.stop();
