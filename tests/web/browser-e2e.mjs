@@ -83,6 +83,44 @@ async function shotAfterVeil(page, file) {
   return canvasShot(page, file);
 }
 
+// The page in a wide window, a tall phone and back: where the canvas sits, and whether the game's
+// drawing buffer followed it (CSS size times the pixel ratio).
+async function layoutProblem(page) {
+  const sizes = [
+    { width: 1280, height: 720, want: { x: (1280 - 405) / 2, y: 0, width: 405, height: 720 } },
+    { width: 390, height: 844, want: { x: 0, y: 0, width: 390, height: 844 } },
+    { width: 720, height: 1280, want: { x: 0, y: 0, width: 720, height: 1280 } },
+  ];
+  const problems = [];
+  for (const { width, height, want } of sizes) {
+    await page.setViewportSize({ width, height });
+    let last = null;
+    const seen = await waitFor(async () => {
+      const g = await page.evaluate(() => {
+        const c = document.getElementById('canvas');
+        const r = c.getBoundingClientRect();
+        const d = document.documentElement;
+        return {
+          x: r.x, y: r.y, width: r.width, height: r.height, bufferWidth: c.width, bufferHeight: c.height,
+          ratio: devicePixelRatio, scrolls: d.scrollWidth > innerWidth || d.scrollHeight > innerHeight,
+        };
+      });
+      g.ok = ['x', 'y', 'width', 'height'].every((k) => Math.abs(g[k] - want[k]) <= 1) &&
+        Math.abs(g.bufferWidth - g.width * g.ratio) <= 1 && Math.abs(g.bufferHeight - g.height * g.ratio) <= 1 &&
+        !g.scrolls;
+      last = g;
+      return g.ok;
+    }, 3000, 100);
+    if (!seen) {
+      problems.push(`${width}x${height}: canvas at ${last.x},${last.y} ${last.width}x${last.height} (want ${want.x},${want.y} ` +
+        `${want.width}x${want.height}), drawing buffer ${last.bufferWidth}x${last.bufferHeight}${last.scrolls ? ', scroll bars' : ''}`);
+    }
+  }
+  const s = await status(page);
+  if (s.phase !== 'running') problems.push(`phase ${s.phase} after the resizes: ${s.message}`);
+  return problems.length ? problems.join('; ') : null;
+}
+
 async function newPage(browser, label) {
   const page = browser.context.pages()[0] || (await browser.context.newPage());
   const mine = watchConsole(page, label, consoleLog);
@@ -121,6 +159,7 @@ try {
         if (!problem && after.frames <= before) problem = `the game stopped drawing (frame ${before}, a second later ${after.frames})`;
         figures.fps = after.frames - before;
         record('b. the first run shows the pool view (water, dirt before the robot, its yellow base)', problem);
+        record('e. the canvas follows the window: a portrait column on a wide window, the whole of a tall phone', await layoutProblem(page));
       } else {
         record('b. the first run shows the pool view', 'no first frame to look at');
       }
