@@ -1,4 +1,5 @@
 #include "common/GameSession.h"
+#include "engine/math/FloatChars.h"
 
 #include "poolpark_version.h"
 
@@ -38,7 +39,7 @@ GameSession::GameSession(const Settings& settings) : settings_(settings) {
     if (ec || !std::filesystem::is_directory(settings_.dataDir))
         throw StartupError("cannot use the data folder " + settings_.dataDir.string() +
                            (ec ? ": " + ec.message() : std::string()));
-    Log::OpenFile(settings_.dataDir / "poolpark.log");
+    Log::OpenFile(settings_.logFile.empty() ? settings_.dataDir / "poolpark.log" : settings_.logFile);
     Log::Info("poolpark starting; data folder " + settings_.dataDir.string() + "; assets " +
               settings_.assetsDir.string());
     Random::Seed(settings_.seed);
@@ -192,7 +193,7 @@ std::optional<GameSession::StoredValue> GameSession::ParseStoreValue(const std::
     if (std::regex_match(value, kFloat)) {
         // A float too large or too small for the store (1.0e999, 1.0e-999) is refused, not rounded.
         float v = 0.0f;
-        auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
+        auto [end, ec] = FloatChars::FromChars(value.data(), value.data() + value.size(), v);
         if (ec != std::errc() || end != value.data() + value.size() || !std::isfinite(v)) return std::nullopt;
         return v;
     }

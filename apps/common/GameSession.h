@@ -42,6 +42,7 @@ class GameSession {
         std::filesystem::path dataDir;
         std::filesystem::path assetsDir;
         std::filesystem::path eventsFile;  // empty: <data>/events.jsonl
+        std::filesystem::path logFile;     // empty: <data>/poolpark.log
         std::string remoteConfig;          // a file or an http:// URL; empty: built-in defaults
         std::vector<std::pair<std::string, std::string>> storeSets;  // key, value text
         uint64_t seed = 0;

@@ -1,4 +1,5 @@
 #include "common/OptionText.h"
+#include "engine/math/FloatChars.h"
 
 #include <charconv>
 #include <cmath>
@@ -8,7 +9,7 @@ namespace pp {
 std::optional<double> OptionText::Seconds(const std::string& text) {
     double v = 0.0;
     const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, v);
+    auto [ptr, ec] = FloatChars::FromChars(text.data(), end, v);
     if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(v) || v < 0.0 || v > kMaxSeconds)
         return std::nullopt;
     return v;

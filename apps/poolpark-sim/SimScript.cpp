@@ -1,4 +1,5 @@
 #include "SimScript.h"
+#include "engine/math/FloatChars.h"
 
 #include "common/OptionText.h"
 
@@ -22,7 +23,7 @@ std::string Trim(const std::string& s) {
 std::optional<double> Number(const std::string& text) {
     double v = 0.0;
     const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, v);
+    auto [ptr, ec] = FloatChars::FromChars(text.data(), end, v);
     // Within a float's range: the joystick takes floats, and a larger double would not convert.
     if (ec != std::errc() || ptr != end || !(std::abs(v) <= std::numeric_limits<float>::max()))
         return std::nullopt;

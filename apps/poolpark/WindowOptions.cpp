@@ -52,7 +52,7 @@ bool ParseSide(const std::string& text, int& out) {
 std::optional<WindowOptions> ParseWindowOptions(const std::vector<std::string>& commandLine,
                                                 std::string& error) {
     static constexpr std::string_view kWithValue[] = {
-        "--data-dir", "--remote-config", "--seed",   "--size",    "--screenshot", "--at",
+        "--data-dir", "--remote-config", "--seed",   "--size",    "--screenshot",  "--at",
         "--events",   "--assets",        "--script", "--quality", "--trace-drawn", "--contact-sheet"};
     const std::vector<std::string> args = SplitOptionValues(commandLine, kWithValue);
     WindowOptions o;

@@ -1,4 +1,5 @@
 #include "engine/services/JsonLinesAnalytics.h"
+#include "engine/math/FloatChars.h"
 
 #include <charconv>
 #include <cmath>
@@ -27,9 +28,9 @@ nlohmann::ordered_json Number(float value) {
     if (!std::isfinite(value)) return nullptr;
     if (value == std::trunc(value) && std::fabs(value) < 9.0e15f) return static_cast<int64_t>(value);
     char text[32];
-    char* end = std::to_chars(text, text + sizeof text, value).ptr;
+    char* end = FloatChars::ToChars(text, text + sizeof text, value).ptr;
     double shortest = value;
-    std::from_chars(text, end, shortest);
+    FloatChars::FromChars(text, end, shortest);
     return shortest;
 }
 

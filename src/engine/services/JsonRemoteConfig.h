@@ -23,7 +23,8 @@ namespace pp {
 
 // Remote config from a JSON object of key -> value, read from a file or fetched over HTTP. By
 // convention "I_" keys hold integers and "B_" keys booleans. Reads come from the main thread; a
-// fetch runs on its own thread and only publishes what it got, which the next read then uses.
+// fetch runs on its own thread (in the browser: the page's own fetch, answering on the main
+// thread) and only publishes what it got, which the next read then uses.
 class JsonRemoteConfig final : public RemoteConfig {
   public:
     // With no source it counts as loaded and empty: every read answers its default quietly.
@@ -55,6 +56,8 @@ class JsonRemoteConfig final : public RemoteConfig {
     void Load(const std::string& text, const std::string& source);
     void Publish(nlohmann::json values);
     void StopFetch();
+    static bool IsUrl(std::string_view text);
+    static void Ignore(const std::string& source, const std::string& problem);
 
     mutable std::mutex mutex_;
     nlohmann::json values_ = nlohmann::json::object();
@@ -65,6 +68,8 @@ class JsonRemoteConfig final : public RemoteConfig {
     std::thread fetch_;
     std::shared_ptr<httplib::Client> client_;
     std::atomic<bool> abandon_ = false;
+    // The web build's fetch in flight (an emscripten_fetch_t).
+    void* webFetch_ = nullptr;
 };
 
 }  // namespace pp

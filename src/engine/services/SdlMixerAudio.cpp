@@ -1,5 +1,7 @@
 #include "engine/services/SdlMixerAudio.h"
 
+#include "engine/platform/Platform.h"
+
 #include "engine/services/Log.h"
 
 #include <SDL.h>
@@ -54,7 +56,8 @@ SdlMixerAudio::SdlMixerAudio(std::filesystem::path folder, std::vector<Cue> cues
     // Effects never take the music's channels.
     Mix_ReserveChannels(kMusicChannels);
     for (int c = 0; c < kMusicChannels; ++c) Mix_Volume(c, 0);
-    loader_ = std::thread([this] { Load(); });
+    // Without threads the files are decoded one a frame from Update, so the first frame is not held up.
+    if (Platform::kThreads) loader_ = std::thread([this] { Load(); });
 }
 
 SdlMixerAudio::~SdlMixerAudio() {
@@ -75,31 +78,41 @@ SdlMixerAudio::~SdlMixerAudio() {
 // On the loader thread: touches only the chunks and the error list, which the main thread reads
 // after loaded_ is set.
 void SdlMixerAudio::Load() {
-    for (auto* sounds : {&cues_, &music_}) {
-        for (Sound& s : *sounds) {
-            const std::filesystem::path file = folder_ / (s.name + ".ogg");
-            std::error_code ec;
-            if (!std::filesystem::is_regular_file(file, ec)) {
-                loadErrors_.push_back("audio: no sound file " + file.string() + "; that sound stays silent");
-                continue;
-            }
-            s.chunk = Mix_LoadWAV(file.string().c_str());
-            if (!s.chunk || s.chunk->alen == 0) {
-                loadErrors_.push_back("audio: cannot read " + file.string() + " (" +
-                                      (s.chunk ? std::string("no samples") : std::string(Mix_GetError())) +
-                                      "); that sound stays silent");
-                if (s.chunk) Mix_FreeChunk(s.chunk);
-                s.chunk = nullptr;
-                continue;
-            }
-            for (int step = s.lowestStep; step <= s.highestStep; ++step) PitchedStep(s, step);
-        }
+    while (LoadNext()) {
     }
-    loaded_.store(true, std::memory_order_release);
+}
+
+// Decodes the next sound not yet loaded; false once every one has been.
+bool SdlMixerAudio::LoadNext() {
+    const size_t total = cues_.size() + music_.size();
+    if (nextToLoad_ >= total) {
+        loaded_.store(true, std::memory_order_release);
+        return false;
+    }
+    Sound& s = nextToLoad_ < cues_.size() ? cues_[nextToLoad_] : music_[nextToLoad_ - cues_.size()];
+    ++nextToLoad_;
+    const std::filesystem::path file = folder_ / (s.name + ".ogg");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        loadErrors_.push_back("audio: no sound file " + file.string() + "; that sound stays silent");
+        return true;
+    }
+    s.chunk = Mix_LoadWAV(file.string().c_str());
+    if (!s.chunk || s.chunk->alen == 0) {
+        loadErrors_.push_back("audio: cannot read " + file.string() + " (" +
+                              (s.chunk ? std::string("no samples") : std::string(Mix_GetError())) +
+                              "); that sound stays silent");
+        if (s.chunk) Mix_FreeChunk(s.chunk);
+        s.chunk = nullptr;
+        return true;
+    }
+    for (int step = s.lowestStep; step <= s.highestStep; ++step) PitchedStep(s, step);
+    return true;
 }
 
 void SdlMixerAudio::WaitLoaded() {
     if (loader_.joinable()) loader_.join();
+    if (!Platform::kThreads) Load();
     TakeLoaded();
 }
 
@@ -237,6 +250,7 @@ void SdlMixerAudio::SetPaused(bool paused) {
 
 void SdlMixerAudio::Update(double realDeltaSeconds) {
     if (!open_) return;
+    if (!Platform::kThreads && !ready_) LoadNext();
     TakeLoaded();
     if (paused_) return;
     fader_.Update(realDeltaSeconds);

@@ -70,6 +70,7 @@ class SdlMixerAudio final : public AudioService {
     };
 
     void Load();
+    bool LoadNext();
     void TakeLoaded();
     Sound* Find(std::vector<Sound>& sounds, std::string_view name);
     Mix_Chunk* Pitched(Sound& sound, float pitch);
@@ -87,6 +88,7 @@ class SdlMixerAudio final : public AudioService {
     std::atomic<bool> loaded_{false};
     std::vector<std::string> loadErrors_;  // written by the loader, read after loaded_
     std::thread loader_;
+    size_t nextToLoad_ = 0;  // the loader's place in cues_ then music_
 
     Volumes volumes_;
     MusicFader fader_;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string>
 
+#include "engine/platform/Platform.h"
 #include "engine/services/Log.h"
 
 namespace pp {
@@ -25,7 +26,7 @@ SqliteCheckpointer::SqliteCheckpointer(const std::filesystem::path& dbFile) {
     // A connection learns that the database is in WAL mode (and opens the WAL) on its first read;
     // until then a checkpoint does nothing.
     sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    thread_ = std::thread([this] { Run(); });
+    if (Platform::kThreads) thread_ = std::thread([this] { Run(); });
 }
 
 SqliteCheckpointer::~SqliteCheckpointer() {
@@ -39,13 +40,34 @@ SqliteCheckpointer::~SqliteCheckpointer() {
 }
 
 void SqliteCheckpointer::Poke() {
-    if (!db_ || poked_.exchange(true)) return;
+    if (!db_) return;
+    if (!Platform::kThreads) {
+        // No thread to hand it to: the checkpoint runs here, as rarely as the thread's would.
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastInline_ < std::chrono::milliseconds(kMinMillisecondsBetween)) return;
+        lastInline_ = now;
+        Checkpoint();
+        return;
+    }
+    if (poked_.exchange(true)) return;
     std::lock_guard lock(mutex_);
     if (idle_) wake_.notify_one();
 }
 
+void SqliteCheckpointer::Checkpoint() {
+    int logFrames = 0;
+    int copied = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+    if (rc == SQLITE_OK) {
+        ++completed_;
+    } else if (rc != SQLITE_BUSY && !reported_) {
+        // The store reports failed writes itself; one line here says why the WAL grows.
+        reported_ = true;
+        Log::Warning(std::string("SqliteCheckpointer: checkpoint failed: ") + sqlite3_errmsg(db_));
+    }
+}
+
 void SqliteCheckpointer::Run() {
-    bool reported = false;
     std::unique_lock lock(mutex_);
     while (true) {
         idle_ = true;
@@ -54,17 +76,7 @@ void SqliteCheckpointer::Run() {
         if (stop_) return;
         poked_ = false;
         lock.unlock();
-        int logFrames = 0;
-        int copied = 0;
-        const int rc =
-            sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
-        if (rc == SQLITE_OK) {
-            ++completed_;
-        } else if (rc != SQLITE_BUSY && !reported) {
-            // The store reports failed writes itself; one line here says why the WAL grows.
-            reported = true;
-            Log::Warning(std::string("SqliteCheckpointer: checkpoint failed: ") + sqlite3_errmsg(db_));
-        }
+        Checkpoint();
         lock.lock();
         // Commits come every frame; a checkpoint a few times a second keeps the WAL short.
         wake_.wait_for(lock, std::chrono::milliseconds(kMinMillisecondsBetween), [this] { return stop_; });

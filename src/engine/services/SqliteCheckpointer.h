@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -11,8 +12,9 @@ struct sqlite3;
 namespace pp {
 
 // Copies a WAL database's committed pages back into the database file on a thread and a
-// connection of its own, so that the frame that commits never waits for the file system's
-// syncs. Passive checkpoints only: a writer is never blocked, a reader never waits.
+// connection of its own (where the platform has no threads: on its connection, from Poke), so that the frame
+// that commits never waits for the file system's syncs. Passive checkpoints only: a writer is never blocked,
+// a reader never waits.
 class SqliteCheckpointer {
   public:
     // Opens its own connection to the file; if that fails it logs one line and stays idle (the
@@ -31,6 +33,7 @@ class SqliteCheckpointer {
 
   private:
     void Run();
+    void Checkpoint();
 
     sqlite3* db_ = nullptr;
     std::mutex mutex_;
@@ -42,6 +45,9 @@ class SqliteCheckpointer {
     bool idle_ = false;
     std::atomic<int> completed_{0};
     std::thread thread_;
+    // Where there are no threads, Poke checkpoints itself, at most this often.
+    std::chrono::steady_clock::time_point lastInline_{};
+    bool reported_ = false;
 };
 
 }  // namespace pp

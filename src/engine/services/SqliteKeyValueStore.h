@@ -67,6 +67,9 @@ class SqliteKeyValueStore final : public KeyValueStore {
     bool Saving() const { return problem_.empty(); }
     // Why changes are not being written; empty while saving.
     const std::string& Problem() const { return problem_; }
+    // Commits that reached the file since it was opened (the browser copies the file to its own
+    // storage after each).
+    int Commits() const { return commits_; }
     // Changes waiting for a commit.
     size_t PendingChanges() const { return pending_.size() + (pendingDeleteAll_ ? 1 : 0); }
     // Microseconds spent in commits and All since the last call (for the simulator's report);

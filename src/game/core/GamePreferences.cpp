@@ -1,4 +1,5 @@
 #include "game/core/GamePreferences.h"
+#include "engine/math/FloatChars.h"
 
 #include "engine/math/Saturating.h"
 #include "engine/services/DateTimeText.h"
@@ -207,7 +208,7 @@ std::string GamePreferences::FormatNumberText(int Value) {
 std::string GamePreferences::FormatNumberText(float Value) {
     if (Value < 1000.0f) {
         char buf[32];
-        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, Value);
+        auto [end, ec] = FloatChars::ToChars(buf, buf + sizeof buf, Value);
         return ec == std::errc() ? std::string(buf, end) : std::to_string(Value);
     }
     const double v = Value;

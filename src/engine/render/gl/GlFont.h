@@ -1,7 +1,7 @@
 #pragma once
 
-#include <epoxy/gl.h>
 #include <glm/glm.hpp>
+#include "engine/render/gl/GlApi.h"
 
 #include <cstdint>
 #include <filesystem>

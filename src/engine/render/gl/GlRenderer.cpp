@@ -9,9 +9,9 @@
 #include "engine/services/Log.h"
 #include "engine/time/Time.h"
 
-#include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include "engine/render/gl/GlApi.h"
 
 #include <algorithm>
 #include <array>
@@ -264,12 +264,17 @@ void main() {
 
 // Checked before anything touches OpenGL; passes the font file on to be loaded.
 const std::filesystem::path& RequireContext(const std::filesystem::path& fontFile) {
+#ifdef POOLPARK_GLES
+    // The browser made the context WebGL 2 (OpenGL ES 3.0) or the page never started the game.
+    return fontFile;
+#else
     const int version = epoxy_gl_version();
     if (!epoxy_is_desktop_gl() || version < 33)
         throw std::runtime_error("OpenGL 3.3 core is needed; this context offers " +
                                  std::string(epoxy_is_desktop_gl() ? "" : "OpenGL ES ") +
                                  std::to_string(version / 10) + "." + std::to_string(version % 10));
     return fontFile;
+#endif
 }
 
 struct ShapeMesh {
@@ -519,7 +524,9 @@ GlRenderer::Impl::Impl(const std::filesystem::path& fontFile)
     glGenFramebuffers(1, &shadowFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap, 0);
-    glDrawBuffer(GL_NONE);
+    // A depth-only target; glDrawBuffers is the form OpenGL ES has too.
+    const GLenum noColour = GL_NONE;
+    glDrawBuffers(1, &noColour);
     glReadBuffer(GL_NONE);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 

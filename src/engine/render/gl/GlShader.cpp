@@ -24,9 +24,26 @@ std::string InfoLog(GLuint object, bool isProgram) {
     return log.c_str();
 }
 
+// The shaders are written for GLSL 3.30 core; OpenGL ES 3.0 takes the same text as GLSL ES 3.00
+// with default precisions, which its fragment stage has none of for floats and shadow samplers.
+std::string ForThisContext(const char* source) {
+    std::string text(source);
+#ifdef POOLPARK_GLES
+    const std::string desktop = "#version 330 core\n";
+    if (text.compare(0, desktop.size(), desktop) == 0)
+        text =
+            "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp "
+            "sampler2DShadow;\n" +
+            text.substr(desktop.size());
+#endif
+    return text;
+}
+
 GLuint Compile(GLenum stage, const char* source) {
     const GLuint s = glCreateShader(stage);
-    glShaderSource(s, 1, &source, nullptr);
+    const std::string text = ForThisContext(source);
+    const char* texts[] = {text.c_str()};
+    glShaderSource(s, 1, texts, nullptr);
     glCompileShader(s);
     GLint ok = GL_FALSE;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);

@@ -3,8 +3,8 @@
 #include "engine/render/UiDrawItem.h"
 #include "engine/render/gl/GlFont.h"
 
-#include <epoxy/gl.h>
 #include <glm/glm.hpp>
+#include "engine/render/gl/GlApi.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,0 +1,233 @@
+// poolpark in a web browser: WebAssembly + WebGL 2. The page (web/shell.html) loads the assets'
+// data file and calls main; the save lives in the browser's IndexedDB.
+
+#include "WindowPlatform.h"
+#include "WindowProgram.h"
+
+#include <SDL.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cmath>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "common/GameSession.h"
+#include "engine/services/Log.h"
+#include "engine/services/SqliteKeyValueStore.h"
+#include "engine/time/Time.h"
+#include "engine/time/World.h"
+
+namespace pp {
+namespace {
+
+// The save's folder, kept in IndexedDB; the log and the event log stay in the page's memory (the
+// console shows the log), so that a frame's copy to IndexedDB is the save alone.
+constexpr const char* kSaveFolder = "/save";
+constexpr const char* kScratchFolder = "/tmp/poolpark";
+
+std::vector<std::string> gArgs;
+std::unique_ptr<WindowPlatform::Game> gGame;
+bool gFirstFrame = true;
+// The save's commits already copied to IndexedDB, and whether a copy is under way.
+int gSyncedCommits = 0;
+bool gSyncing = false;
+// After a failed copy the next waits a while: storage that refuses (a private window, a full
+// quota) is not asked every frame.
+constexpr double kRetryMilliseconds = 2000.0;
+double gRetryAt = 0.0;
+
+void TellPage(const char* hook, const std::string& text) {
+    // clang-format off
+    EM_ASM({
+        var hook = Module[UTF8ToString($0)];
+        if (typeof hook === 'function') hook(UTF8ToString($1));
+    }, hook, text.c_str());
+    // clang-format on
+}
+
+void Fatal(const std::string& message) {
+    std::cerr << "poolpark: " << message << "\n";
+    TellPage("onFatal", message);
+}
+
+// Copies the save folder's changed files to IndexedDB; one copy at a time, the next one starts
+// from its answer when more was committed meanwhile.
+void SyncSave() {
+    if (gSyncing || !gGame || emscripten_get_now() < gRetryAt) return;
+    const int commits = gGame->Session().SaveFile().Commits();
+    if (commits == gSyncedCommits) return;
+    gSyncing = true;
+    gSyncedCommits = commits;
+    // clang-format off
+    EM_ASM({
+        FS.syncfs(false, function(err) {
+            if (err && !Module.ppSyncWarned) {
+                Module.ppSyncWarned = true;
+                console.warn('poolpark: the save could not be written to the browser storage (' + err +
+                             '); progress is kept while the page stays open, and written when the storage takes it');
+            }
+            Module.ccall('poolpark_web_synced', null, ['number'], [err ? 0 : 1]);
+        });
+    });
+    // clang-format on
+}
+
+// The canvas' drawing size follows its size on the page (the page keeps it portrait), in the
+// screen's own pixels.
+void FollowCanvasSize() {
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    if (!window) return;
+    double cssWidth = 0.0, cssHeight = 0.0;
+    if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) != EMSCRIPTEN_RESULT_SUCCESS)
+        return;
+    const int width = static_cast<int>(std::lround(cssWidth));
+    const int height = static_cast<int>(std::lround(cssHeight));
+    int current[2] = {0, 0};
+    SDL_GetWindowSize(window, &current[0], &current[1]);
+    if (width >= 64 && height >= 64 && (width != current[0] || height != current[1]))
+        SDL_SetWindowSize(window, width, height);
+}
+
+void Finish() {
+    emscripten_cancel_main_loop();
+    const int status = gGame->Finish();
+    SyncSave();
+    Log::Info("poolpark stopped with status " + std::to_string(status));
+    TellPage("onExit", std::to_string(status));
+}
+
+void OneFrame() {
+    try {
+        FollowCanvasSize();
+        if (!gGame->Frame()) {
+            Finish();
+            return;
+        }
+        if (gFirstFrame) {
+            gFirstFrame = false;
+            TellPage("onFirstFrame", "");
+        }
+        // clang-format off
+        EM_ASM({ if (typeof Module.onFrame === 'function') Module.onFrame($0); }, static_cast<int>(Time::frameCount));
+        // clang-format on
+    } catch (const std::exception& e) {
+        emscripten_cancel_main_loop();
+        Log::Error(e.what());
+        Fatal(e.what());
+    }
+}
+
+// A hidden tab draws no frames, but its sound would play on and its clock run: the game pauses at
+// once, and its save is copied while the page can still do it.
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+    if (!gGame) return EM_FALSE;
+    const bool visible = !event->hidden;
+    Log::Info(visible ? "page visible: play resumes" : "page hidden: play paused");
+    gGame->Session().GetWorld().Focus(visible);
+    SyncSave();
+    return EM_FALSE;
+}
+
+void Start() {
+    std::string failure;
+    const int status = WindowMain(gArgs, &failure);
+    if (!gGame && status != 0)
+        Fatal(failure.empty() ? "the game stopped (status " + std::to_string(status) + ")" : failure);
+}
+
+}  // namespace
+
+const char* const WindowPlatform::kContextName = "WebGL 2";
+
+std::filesystem::path WindowPlatform::DefaultDataDir() {
+    return kSaveFolder;
+}
+
+std::filesystem::path WindowPlatform::DefaultLogFile() {
+    return std::filesystem::path(kScratchFolder) / "poolpark.log";
+}
+
+std::filesystem::path WindowPlatform::DefaultEventsFile() {
+    return std::filesystem::path(kScratchFolder) / "events.jsonl";
+}
+
+void WindowPlatform::SetContextAttributes() {
+    // WebGL 2 is OpenGL ES 3.0. No multisampled default framebuffer: the renderer resolves its own.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+}
+
+int WindowPlatform::RunFrames(std::unique_ptr<Game> game) {
+    gGame = std::move(game);
+    gSyncedCommits = 0;
+    SyncSave();
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
+    // The browser calls the frames at the display's pace; this returns at once.
+    emscripten_set_main_loop(OneFrame, 0, EM_FALSE);
+    return 0;
+}
+
+void WindowPlatform::WaitWhilePaused() {
+    // The page's frames come at the display's pace, paused or not.
+}
+
+void WindowPlatform::FrameDrawn(Game&) {
+    SyncSave();
+}
+
+void WindowPlatform::PaceFrame(std::chrono::steady_clock::time_point) {
+    // The browser's animation frames pace the game.
+}
+
+}  // namespace pp
+
+extern "C" {
+
+// Called by the page once the save folder has been read from IndexedDB.
+EMSCRIPTEN_KEEPALIVE void poolpark_web_start() {
+    pp::Start();
+}
+
+EMSCRIPTEN_KEEPALIVE void poolpark_web_synced(int ok) {
+    pp::gSyncing = false;
+    if (!ok) {
+        // Copied again, whole, once the storage takes it.
+        pp::gSyncedCommits = -1;
+        pp::gRetryAt = emscripten_get_now() + pp::kRetryMilliseconds;
+    }
+    // clang-format off
+    EM_ASM({ if (typeof Module.onSaveSynced === 'function') Module.onSaveSynced(!!$0); }, ok);
+    // clang-format on
+    pp::SyncSave();
+}
+
+// The save as one JSON object, for the page's tests; "{}" before the game has started.
+EMSCRIPTEN_KEEPALIVE const char* poolpark_store_json() {
+    static std::string text;
+    text = pp::gGame ? pp::GameSession::DumpStore(pp::gGame->Session().Store()) : "{}";
+    return text.c_str();
+}
+}
+
+int main(int argc, char** argv) {
+    pp::gArgs.assign(argv + 1, argv + argc);
+    // The save folder in IndexedDB, read before the game opens its save.
+    // clang-format off
+    EM_ASM({
+        var folder = UTF8ToString($0);
+        FS.mkdir(folder);
+        FS.mount(IDBFS, {}, folder);
+        FS.syncfs(true, function(err) {
+            if (err) console.warn('poolpark: the browser storage could not be read (' + err + '); the game starts afresh');
+            Module.ccall('poolpark_web_start', null, [], []);
+        });
+    }, pp::kSaveFolder);
+    // clang-format on
+    // The page keeps running after main returns: the frames are the browser's to call.
+    return 0;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+namespace pp {
+
+class GameSession;
+
+// The window program's platform part: what differs between the desktop and the browser. Each
+// platform has its own source for these (main.cpp on the desktop, WebPlatform.cpp in a browser); everything
+// else is shared.
+class WindowPlatform {
+  public:
+    // A running game, stepped one frame at a time by RunFrames.
+    class Game {
+      public:
+        virtual ~Game() = default;
+        // One frame: input, update, drawing. False when the game should end.
+        virtual bool Frame() = 0;
+        // After the last frame: the exit status.
+        virtual int Finish() = 0;
+        virtual GameSession& Session() = 0;
+    };
+
+    // For the messages that name the context.
+    static const char* const kContextName;
+
+    // The save's folder when no --data-dir is given.
+    static std::filesystem::path DefaultDataDir();
+    // Where the log and the event log go when no option names them; empty: the data folder.
+    static std::filesystem::path DefaultLogFile();
+    static std::filesystem::path DefaultEventsFile();
+    // The OpenGL context the renderer is written for, asked of SDL before the window opens.
+    static void SetContextAttributes();
+    // Calls Frame until it returns false, then Finish. The desktop returns Finish's status; the
+    // browser returns at once and its page calls the frames.
+    static int RunFrames(std::unique_ptr<Game> game);
+    // While the window has no focus, between the frames that keep its picture.
+    static void WaitWhilePaused();
+    // After a frame was drawn (the browser writes the save to its storage).
+    static void FrameDrawn(Game& game);
+    // Until the next frame is due, where the display's own pace does not hold the loop.
+    static void PaceFrame(std::chrono::steady_clock::time_point due);
+};
+
+}  // namespace pp

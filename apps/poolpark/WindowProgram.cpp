@@ -1,0 +1,637 @@
+// poolpark: the game in a window (SDL2 + OpenGL 3.3 core on the desktop, WebGL 2 in a browser).
+
+#include "WindowProgram.h"
+
+#include "WindowIcon.h"
+#include "WindowOptions.h"
+#include "WindowPlatform.h"
+#include "common/GameSession.h"
+#include "common/Version.h"
+#include "engine/input/PilotedInput.h"
+#include "engine/input/SdlInput.h"
+#include "engine/render/Camera.h"
+#include "engine/render/FigureRenderer.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ModelCache.h"
+#include "engine/render/ModelError.h"
+#include "engine/render/RenderList.h"
+#include "engine/render/gl/GlRenderer.h"
+#include "engine/scene/FixedStepPoses.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/services/Clock.h"
+#include "engine/services/LocalAdService.h"
+#include "engine/services/Log.h"
+#include "engine/services/SdlHaptics.h"
+#include "engine/services/SdlMixerAudio.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Canvas.h"
+#include "game/autopilot/GamePilot.h"
+#include "game/core/GameAudio.h"
+#include "poolpark-sim/ScriptRunner.h"
+#include "poolpark-sim/SimScript.h"
+
+#include <SDL.h>
+
+// Only this file writes PNGs; the library's own code is not ours to make warning-free.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+#pragma GCC diagnostic pop
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <regex>
+#include <sstream>
+
+namespace pp {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr const char* kSystemFont = "/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Bold.otf";
+// As in the simulator.
+constexpr int kScriptFailed = 4;
+constexpr double kScriptFrameSeconds = 1.0 / 60.0;
+// A stall (a dragged window, a breakpoint) must not turn into one huge step.
+constexpr double kMaxFrameSeconds = 0.1;
+constexpr int kDefaultFrameRate = 60;
+// Automatic quality: frames are timed over this many, and a mean this much over the frame
+// rate's interval turns the quality low.
+constexpr int kQualityWindowFrames = 45;
+constexpr int kQualityWarmUpFrames = 15;
+constexpr double kSlowFrameFactor = 1.2;
+
+// Turns the renderer to low quality, once, when the frames keep running late.
+class QualityWatch {
+  public:
+    QualityWatch(GlRenderer& renderer, const std::string& quality)
+        : renderer_(renderer), auto_(quality == "auto") {
+        if (quality == "low") renderer_.SetLowQuality(true);
+    }
+    void Frame(double realSeconds, int fps) {
+        if (!auto_ || renderer_.LowQuality()) return;
+        // The first frames load and warm up the driver: not a measure.
+        if (++seen_ <= kQualityWarmUpFrames) return;
+        sum_ += realSeconds;
+        if (++frames_ < kQualityWindowFrames) return;
+        const double mean = sum_ / frames_;
+        frames_ = 0;
+        sum_ = 0.0;
+        if (mean > kSlowFrameFactor / fps) {
+            renderer_.SetLowQuality(true);
+            Log::Info("quality: low (frames took " + std::to_string(static_cast<int>(mean * 1000.0 + 0.5)) +
+                      " ms on average, for " + std::to_string(fps) + " a second)");
+        }
+    }
+
+  private:
+    GlRenderer& renderer_;
+    bool auto_;
+    int seen_ = 0;
+    int frames_ = 0;
+    double sum_ = 0.0;
+};
+
+// One line a frame for each traced object: where the renderer drew it.
+void PrintTraced(const RenderList& list) {
+    for (const RenderList::Traced& t : list.GetTraced()) {
+        if (!t.found) continue;
+        char line[256];
+        std::snprintf(line, sizeof line, "drawn %lld %s %.4f %.4f %.4f %.4f %.4f %.4f %.4f\n",
+                      static_cast<long long>(Time::frameCount), t.name.c_str(), t.position.x, t.position.y,
+                      t.position.z, t.screenMin.x, t.screenMin.y, t.screenMax.x, t.screenMax.y);
+        std::cout << line;
+    }
+    // Whole lines even if the program is cut short (a sanitizer's exit skips the buffers).
+    std::cout.flush();
+}
+
+// The assets' own font if they bring one (a bold face first), else the system's League Spartan.
+std::filesystem::path FindFont(const std::filesystem::path& assetsDir) {
+    std::vector<std::filesystem::path> fonts;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(assetsDir / "fonts", ec)) {
+        const std::string ext = e.path().extension().string();
+        if (e.is_regular_file() && (ext == ".ttf" || ext == ".otf")) fonts.push_back(e.path());
+    }
+    std::sort(fonts.begin(), fonts.end());
+    for (const auto& f : fonts) {
+        if (f.filename().string().find("Bold") != std::string::npos) return f;
+    }
+    if (!fonts.empty()) return fonts.front();
+    if (std::filesystem::is_regular_file(kSystemFont)) return kSystemFont;
+    throw StartupError("no font: neither " + (assetsDir / "fonts").string() + " nor " + kSystemFont +
+                       " has one (install fonts-league-spartan)");
+}
+
+// The window and its OpenGL context; SDL_Quit at the end of main cleans up the rest.
+class GameWindow {
+  public:
+    explicit GameWindow(glm::ivec2 size) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            throw StartupError(std::string("cannot open a window: ") + SDL_GetError());
+        // With no display SDL falls back to drivers that show nothing: a game nobody can see
+        // would run until killed. Only on request, then.
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER"))
+            throw StartupError("no display to open a window on (SDL found only its " + driver +
+                               " driver; set SDL_VIDEODRIVER=" + driver + " to run unseen)");
+        WindowPlatform::SetContextAttributes();
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        window_ = SDL_CreateWindow("poolpark", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) throw StartupError(std::string("cannot open a window: ") + SDL_GetError());
+        context_ = SDL_GL_CreateContext(window_);
+        if (!context_) {
+            const std::string why = SDL_GetError();
+            SDL_DestroyWindow(window_);
+            throw StartupError(std::string("cannot make an ") + WindowPlatform::kContextName +
+                               " context: " + why);
+        }
+        SDL_GL_MakeCurrent(window_, context_);
+    }
+    ~GameWindow() {
+        SDL_GL_DeleteContext(context_);
+        SDL_DestroyWindow(window_);
+    }
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    SDL_Window* Get() const { return window_; }
+    void SetIcon(const std::filesystem::path& png) { SetWindowIcon(window_, png); }
+    glm::ivec2 DrawableSize() const {
+        glm::ivec2 s(0);
+        SDL_GL_GetDrawableSize(window_, &s.x, &s.y);
+        return s;
+    }
+    // Vsync where the display runs at about the game's rate; a faster display (120 Hz and up)
+    // would run the game too fast, so there the loop keeps time itself.
+    bool SetUpVsync(int frameRate) {
+        SDL_DisplayMode mode{};
+        const int display = SDL_GetWindowDisplayIndex(window_);
+        const int hz = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+        const bool wanted = hz == 0 || hz <= frameRate * 11 / 10;
+        if (wanted && SDL_GL_SetSwapInterval(1) == 0) return true;
+        SDL_GL_SetSwapInterval(0);
+        return false;
+    }
+
+  private:
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+};
+
+void DrawOverlay(GlRenderer& renderer, const LocalAdService::Overlay& o) {
+    auto box = [&](const LocalAdService::Box& b) { renderer.OverlayRect(b.pixels, b.colour); };
+    auto label = [&](const LocalAdService::Label& l) {
+        if (!l.text.empty()) renderer.OverlayText(l.text, l.centre, l.pixelHeight, l.colour);
+    };
+    if (o.fullScreen) {
+        box(o.card);
+        label(o.title);
+        label(o.placement);
+        label(o.countdown);
+        if (o.closeAvailable) {
+            box(o.closeButton);
+            label(o.closeLabel);
+        }
+    }
+    if (o.banner) {
+        box(o.bannerStrip);
+        label(o.bannerText);
+    }
+}
+
+// A read-only save or a full disk: the player must know that this game is not being kept.
+void DrawSaveNotice(GlRenderer& renderer, glm::vec2 windowSize) {
+    const float unit = std::min(windowSize.x, windowSize.y / 1.6f);
+    const UiRect strip{{0.0f, 0.0f}, {windowSize.x, unit * 0.06f}};
+    renderer.OverlayRect(strip, glm::vec4(0.55f, 0.08f, 0.08f, 0.9f));
+    renderer.OverlayText("Progress is not being saved (see poolpark.log)", strip.Center(),
+                         strip.Size().y * 0.5f, glm::vec4(1.0f));
+}
+
+void WritePng(const std::filesystem::path& file, const std::vector<uint8_t>& rgba, glm::ivec2 size) {
+    const size_t expected = static_cast<size_t>(size.x) * static_cast<size_t>(size.y) * 4;
+    if (size.x <= 0 || size.y <= 0 || rgba.size() != expected)
+        throw StartupError("cannot take the screenshot: the frame is " + std::to_string(rgba.size()) +
+                           " bytes, not " + std::to_string(expected));
+    if (!stbi_write_png(file.string().c_str(), size.x, size.y, 4, rgba.data(), size.x * 4))
+        throw StartupError("cannot write the screenshot " + file.string());
+}
+
+// A script line that does not parse, or a command that cannot be carried out.
+struct ScriptFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The commands of --script, read and checked before anything starts, so that a typo costs nothing.
+std::vector<ScriptCommand> ReadScript(const std::filesystem::path& file) {
+    std::error_code ec;
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    if (!std::filesystem::is_regular_file(file, ec) || !in.is_open() || !(text << in.rdbuf()) || in.bad())
+        throw StartupError("cannot read the script " + file.string());
+    std::string error;
+    auto commands = SimScript::Parse(text.str(), error);
+    if (!commands) throw ScriptFailure(file.string() + ":" + error);
+    return std::move(*commands);
+}
+
+// When the controls are the pilot's or a script's, nobody may be there to close an ad: an
+// interstitial is closed as soon as its close button works (a rewarded video closes by itself
+// after its reward).
+void CloseFinishedInterstitial(LocalAdService& ads, glm::vec2 windowSize) {
+    const LocalAdService::Overlay overlay = ads.GetOverlay(windowSize);
+    // Only an interstitial's card has no countdown once it may be closed.
+    if (overlay.fullScreen && overlay.closeAvailable && overlay.countdown.text.empty()) ads.PressClose();
+}
+
+// Every cue and music loop the game knows, from assets/audio/; decoded in the background, with
+// the pitched copies of each cue's range.
+std::vector<SdlMixerAudio::Cue> MixerCues() {
+    std::vector<SdlMixerAudio::Cue> cues;
+    for (const auto& c : GameAudio::Cues())
+        cues.push_back({std::string(c.name), GameAudio::LowestSemitones(c), GameAudio::HighestSemitones(c)});
+    return cues;
+}
+
+std::vector<std::string> MixerMusic() {
+    return {GameAudio::Musics().begin(), GameAudio::Musics().end()};
+}
+
+std::unique_ptr<SdlMixerAudio> MakeAudio(const std::filesystem::path& assetsDir) {
+    return std::make_unique<SdlMixerAudio>(assetsDir / "audio", MixerCues(), MixerMusic());
+}
+
+// Ends SDL whatever way main leaves; declared first, so it runs after everything that uses SDL.
+struct SdlQuitAtExit {
+    ~SdlQuitAtExit() { SDL_Quit(); }
+};
+
+// Every model of the assets' models/ folder on its own labelled tile, drawn by the game's own
+// renderer: a model whose root nodes are numbered variants ("head_0", "head_1", ...) gets a tile
+// a variant; a figure model is drawn as the figure the game poses.
+int RunContactSheet(const WindowOptions& options) {
+    SdlQuitAtExit sdlQuit;
+    constexpr int kTile = 320;
+    constexpr int kColumns = 6;
+    constexpr float kFieldOfView = 30.0f;
+    ModelCache& cache = ModelCache::Shared();
+    cache.SetFolder(options.assetsDir / "models");
+    try {
+        cache.LoadAll();
+    } catch (const ModelError& e) {
+        throw StartupError(e.what());
+    }
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(cache.Folder(), ec))
+        if (e.path().extension() == ".glb") names.push_back(e.path().stem().string());
+    std::sort(names.begin(), names.end());
+    struct Tile {
+        std::string model, node, label;
+        bool figure = false;
+    };
+    std::vector<Tile> tiles;
+    static const std::regex kVariant(".*_[0-9]+");
+    for (const std::string& name : names) {
+        const Model& m = cache.Load(name);
+        std::vector<std::string> variants;
+        for (const int r : m.roots)
+            if (std::regex_match(m.nodes[static_cast<size_t>(r)].name, kVariant))
+                variants.push_back(m.nodes[static_cast<size_t>(r)].name);
+        const bool figure = FigureRenderer::MissingJoints(m).empty();
+        if (variants.size() >= 2 && !figure) {
+            for (const std::string& v : variants) tiles.push_back({name, v, name + " / " + v, false});
+        } else {
+            tiles.push_back({name, "", name, figure});
+        }
+    }
+    if (tiles.empty()) throw StartupError("no models in " + cache.Folder().string());
+
+    const int columns = std::min(kColumns, static_cast<int>(tiles.size()));
+    const int rows = (static_cast<int>(tiles.size()) + columns - 1) / columns;
+    const glm::ivec2 sheetSize(columns * kTile, rows * kTile);
+    std::vector<uint8_t> sheet(static_cast<size_t>(sheetSize.x) * sheetSize.y * 4, 255);
+    Canvas::SetScreenSize(glm::vec2(kTile));
+    GameWindow window({kTile, kTile});
+    GlRenderer renderer(FindFont(options.assetsDir));
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        const Tile& tile = tiles[i];
+        const Model& m = cache.Load(tile.model);
+        const Model::Drawable& d = m.Flattened(tile.node.empty() ? -1 : m.FindNode(tile.node));
+        World world;
+        Scene& scene = world.GetScene();
+        SceneObject* ground = scene.CreateObject("Ground");
+        ground->GetTransform().SetLocalScale(glm::vec3(std::max(d.radius, 0.5f)));
+        // Models whose origin is their middle (dirt, magnets, the fish) rest on the ground, not in it.
+        float lowest = 0.0f;
+        for (const auto& piece : d.pieces)
+            for (const glm::vec3& p : piece->mesh.positions) lowest = std::min(lowest, p.y);
+        ground->GetTransform().SetPosition(glm::vec3(0.0f, lowest, 0.0f));
+        auto* deck = ground->AddComponent<MeshRenderer>();
+        deck->shape = MeshShape::Plane;
+        deck->colour = {0.93f, 0.91f, 0.86f, 1.0f};
+        deck->castShadows = false;
+        SceneObject* subject = scene.CreateObject("Model");
+        if (tile.figure) {
+            auto* f = subject->AddComponent<FigureRenderer>();
+            f->model = tile.model;
+            float top = 0.0f;
+            for (const auto& piece : d.pieces)
+                for (const glm::vec3& p : piece->mesh.positions) top = std::max(top, p.y);
+            f->height = top > 0.0f ? top : 1.0f;
+            // The model's own colours, not a customer's look.
+            for (const Model::Material& mat : m.materials) {
+                if (mat.name == "skin") f->skinColour = mat.baseColour;
+                if (mat.name == "cloth_top") f->bodyColour = mat.baseColour;
+                if (mat.name == "cloth_bottom") f->bottomColour = mat.baseColour;
+                if (mat.name == "hair") f->hairColour = mat.baseColour;
+            }
+        } else {
+            auto* r = subject->AddComponent<MeshRenderer>();
+            r->model = tile.model;
+            r->node = tile.node;
+        }
+        // From the front, a little to the right and above, with the whole model in view.
+        const float radius = std::max(d.radius, 0.05f);
+        const float distance = radius / std::sin(glm::radians(kFieldOfView * 0.5f)) * 1.1f;
+        SceneObject* cam = scene.CreateObject("Camera");
+        cam->tag = "MainCamera";
+        cam->GetTransform().SetPosition(d.centre + glm::normalize(glm::vec3(0.55f, 0.5f, 1.0f)) * distance);
+        cam->GetTransform().LookAt(d.centre);
+        auto* camera = cam->AddComponent<Camera>();
+        camera->fieldOfView = kFieldOfView;
+        camera->nearClip = distance * 0.05f;
+        camera->farClip = distance * 4.0f;
+        SceneObject* sun = scene.CreateObject("Sun");
+        sun->GetTransform().SetPosition(d.centre + glm::vec3(0.6f, 1.6f, 0.9f));
+        sun->GetTransform().LookAt(d.centre);
+        sun->AddComponent<Light>();
+
+        renderer.OverlayText(tile.label, {kTile * 0.5f, kTile - 16.0f}, 20.0f,
+                             {0.086f, 0.227f, 0.373f, 1.0f});
+        const glm::ivec2 drawable = window.DrawableSize();
+        renderer.Render(scene, drawable);
+        const std::vector<uint8_t> pixels = renderer.ReadPixels(drawable);
+        // Nearest pixel, should the drawable be larger than the window (a high-density screen).
+        const glm::ivec2 origin(static_cast<int>(i) % columns * kTile, static_cast<int>(i) / columns * kTile);
+        for (int y = 0; y < kTile; ++y) {
+            for (int x = 0; x < kTile; ++x) {
+                const int sx = x * drawable.x / kTile, sy = y * drawable.y / kTile;
+                const size_t from = (static_cast<size_t>(sy) * drawable.x + sx) * 4;
+                const size_t to = (static_cast<size_t>(origin.y + y) * sheetSize.x + origin.x + x) * 4;
+                std::copy_n(pixels.begin() + static_cast<ptrdiff_t>(from), 4,
+                            sheet.begin() + static_cast<ptrdiff_t>(to));
+                sheet[to + 3] = 255;
+            }
+        }
+    }
+    WritePng(options.contactSheet, sheet, sheetSize);
+    Log::Info("contact sheet of " + std::to_string(tiles.size()) + " models written to " +
+              options.contactSheet.string());
+    return 0;
+}
+
+// A game in its window, from the first frame to the last: made once, then stepped a frame at a time
+// by the platform's loop.
+class WindowGame final : public WindowPlatform::Game {
+  public:
+    explicit WindowGame(const WindowOptions& options) : options_(options) {
+        if (!options.script.empty()) script_ = ReadScript(options.script);
+        GameSession::Settings settings;
+        settings.dataDir = options.dataDir.empty() ? WindowPlatform::DefaultDataDir() : options.dataDir;
+        settings.assetsDir = options.assetsDir;
+        settings.eventsFile =
+            options.eventsFile.empty() ? WindowPlatform::DefaultEventsFile() : options.eventsFile;
+        settings.logFile = WindowPlatform::DefaultLogFile();
+        settings.remoteConfig = options.remoteConfig;
+        settings.seed = options.seed;
+        session_ = std::make_unique<GameSession>(settings);
+        GameSession& session = *session_;
+        session.UseClock(std::make_unique<SystemClock>());
+        auto ownedAds = std::make_unique<LocalAdService>(&session.Events());
+        ads_ = ownedAds.get();
+        session.UseAds(std::move(ownedAds));
+        auto ownedHaptics = std::make_unique<SdlHaptics>();
+        haptics_ = ownedHaptics.get();
+        session.UseHaptics(std::move(ownedHaptics));
+        session.UseAudio(MakeAudio(options.assetsDir));
+        // The park loads before the window opens: a bad layout is refused without a flash of window.
+        Canvas::SetScreenSize(glm::vec2(options.size));
+        session.LoadPark();
+        world_ = &session.GetWorld();
+
+        window_ = std::make_unique<GameWindow>(options.size);
+        window_->SetIcon(options.assetsDir / "icons" / "poolpark-128.png");
+        renderer_ = std::make_unique<GlRenderer>(FindFont(options.assetsDir));
+        quality_ = std::make_unique<QualityWatch>(*renderer_, options.quality);
+        renderer_->SetTraced(options.traceDrawn);
+        // Bodies, the arm and the pool camera are drawn between their fixed steps.
+        FixedStepPoses::SetRecording(true);
+        auto ownedInput = std::make_unique<SdlInput>(window_->Get(), ads_);
+        input_ = ownedInput.get();
+        // Autoplay or a script: their hands on the game; the window still closes, pauses and takes
+        // Escape.
+        if (options.autoplay || script_) {
+            LocalAdService* ads = ads_;
+            auto owned = std::make_unique<PilotedInput>(std::move(ownedInput),
+                                                        [ads] { return ads->IsFullScreenUp(); });
+            piloted_ = owned.get();
+            piloted_->Pilot().SetScreenSize(input_->WindowSize());
+            if (options.autoplay) pilot_ = std::make_unique<GamePilot>(piloted_->Pilot());
+            if (script_)
+                runner_.emplace(std::move(*script_), piloted_->Pilot(), std::cout, options.script.string());
+            session.UseInput(std::move(owned));
+        } else {
+            session.UseInput(std::move(ownedInput));
+        }
+        scriptRunning_ = runner_.has_value();
+        World* world = world_;
+        input_->SetFocusHandler([world](bool focused) {
+            Log::Info(focused ? "window focused: play resumes" : "window lost focus: play paused");
+            world->Focus(focused);
+        });
+        // The game sets its rate while the park loads.
+        vsync_ = window_->SetUpVsync(FrameRate());
+        Log::Info("window " + std::to_string(options.size.x) + "x" + std::to_string(options.size.y) +
+                  (vsync_ ? ", vsync" : ", timed frames") + ", pixel density " +
+                  std::to_string(input_->PixelDensity()) + (pilot_ ? ", autoplay" : "") +
+                  (runner_ ? ", script " + options.script.string() : ""));
+        screenshot_ = !options.screenshot.empty();
+        world_->AddDrawHook([this] { Draw(); });
+        last_ = SteadyClock::now();
+    }
+
+    GameSession& Session() override { return *session_; }
+
+    bool Frame() override {
+        if (input_->QuitRequested() || shotTaken_) return false;
+        // An unattended screenshot run keeps playing whatever the window manager does with focus.
+        if (!input_->HasFocus() && !screenshot_) {
+            WindowPlatform::WaitWhilePaused();
+            input_->PumpEvents();
+            Draw();  // keeps the window's picture after it was covered
+            SDL_GL_SwapWindow(window_->Get());
+            last_ = SteadyClock::now();  // a pause is not play
+            return true;
+        }
+        const auto frameStart = SteadyClock::now();
+        const double realDt = std::chrono::duration<double>(frameStart - last_).count();
+        // A script plays in the simulator's frames, so that it does here what it does there.
+        const double dt = scriptRunning_ ? kScriptFrameSeconds : std::clamp(realDt, 0.0, kMaxFrameSeconds);
+        last_ = frameStart;
+        quality_->Frame(realDt, FrameRate());
+        if (piloted_ && piloted_->Piloting()) {
+            CloseFinishedInterstitial(*ads_, input_->WindowSize());
+            piloted_->Pilot().SetScreenSize(input_->WindowSize());
+        }
+        if (pilot_) {
+            const std::string before = pilot_->Activity();
+            pilot_->Step(world_->GetScene(), static_cast<float>(dt));
+            if (pilot_->Activity() != before) Log::Info("autoplay: " + pilot_->Activity());
+        }
+        if (scriptRunning_) {
+            const ScriptRunner::Status s = runner_->BeforeFrame(world_->GetScene(), static_cast<float>(dt));
+            if (s == ScriptRunner::Status::Failed) {
+                std::cerr << "poolpark: " << runner_->Error() << "\n";
+                Log::Error("script failed: " + runner_->Error());
+                status_ = kScriptFailed;
+                return false;
+            }
+            if (s == ScriptRunner::Status::Quit) return false;
+            if (s == ScriptRunner::Status::Done) {
+                // The controls go back to the person at the window; a screenshot run whose
+                // script ends with the finger down keeps it down, so the shot shows a held stick.
+                scriptRunning_ = false;
+                if (!(screenshot_ && piloted_->Pilot().IsHeld())) piloted_->SetPiloting(false);
+                Log::Info("script done after " + std::to_string(Time::realtimeSinceStartup) +
+                          " s: your turn");
+            }
+        }
+        world_->Frame(dt);
+        haptics_->Update(dt);
+        SDL_GL_SwapWindow(window_->Get());
+        WindowPlatform::FrameDrawn(*this);
+
+        // Vsync paces the loop where it works; the timer covers a display that ignores the
+        // swap interval, with a little slack so that a real vsync is never missed.
+        const auto due =
+            frameStart + std::chrono::duration_cast<SteadyClock::duration>(
+                             std::chrono::duration<double>(1.0 / FrameRate() - (vsync_ ? 0.002 : 0.0)));
+        WindowPlatform::PaceFrame(due);
+        return true;
+    }
+
+    int Finish() override {
+        // Brings the play time up to date before anything is torn down.
+        world_->Quit();
+        Log::Info("poolpark quits after " + std::to_string(Time::realtimeSinceStartup) + " s of play, " +
+                  std::to_string(Time::frameCount) + " frames");
+        const GlRenderer::Stats& stats = renderer_->LastFrameStats();
+        Log::Info("renderer's last frame: " + std::to_string(stats.drawCalls) + " draw calls, " +
+                  std::to_string(stats.instances) + " instances, " + std::to_string(stats.cpuMilliseconds) +
+                  " ms of CPU before the GPU" +
+                  (renderer_->LowQuality() ? ", low quality" : ", high quality"));
+        return status_;
+    }
+
+  private:
+    static int FrameRate() { return Time::targetFrameRate > 0 ? Time::targetFrameRate : kDefaultFrameRate; }
+
+    void Draw() {
+        DrawOverlay(*renderer_, ads_->GetOverlay(input_->WindowSize()));
+        if (!session_->SaveProblem().empty()) DrawSaveNotice(*renderer_, input_->WindowSize());
+        const glm::ivec2 drawable = window_->DrawableSize();
+        renderer_->Render(world_->GetScene(), drawable);
+        if (!options_.traceDrawn.empty()) PrintTraced(renderer_->LastList());
+        // Read before the swap: afterwards the back buffer's contents are undefined.
+        if (screenshot_ && !shotTaken_ && !scriptRunning_ &&
+            Time::realtimeSinceStartup + 1e-9 >= options_.screenshotAt) {
+            WritePng(options_.screenshot, renderer_->ReadPixels(drawable), drawable);
+            Log::Info("screenshot written to " + options_.screenshot.string());
+            const GlRenderer::Stats& stats = renderer_->LastFrameStats();
+            Log::Info("that frame: " + std::to_string(stats.drawCalls) + " draw calls, " +
+                      std::to_string(stats.instances) + " instances, " +
+                      std::to_string(stats.cpuMilliseconds) + " ms on the CPU");
+            shotTaken_ = true;
+        }
+    }
+
+    // Declared first, so SDL ends after everything that uses it.
+    SdlQuitAtExit sdlQuit_;
+    WindowOptions options_;
+    std::optional<std::vector<ScriptCommand>> script_;
+    std::unique_ptr<GameSession> session_;
+    LocalAdService* ads_ = nullptr;
+    SdlHaptics* haptics_ = nullptr;
+    World* world_ = nullptr;
+    std::unique_ptr<GameWindow> window_;
+    std::unique_ptr<GlRenderer> renderer_;
+    std::unique_ptr<QualityWatch> quality_;
+    SdlInput* input_ = nullptr;
+    std::unique_ptr<GamePilot> pilot_;
+    std::optional<ScriptRunner> runner_;
+    PilotedInput* piloted_ = nullptr;
+    bool scriptRunning_ = false;
+    int status_ = 0;
+    bool vsync_ = false;
+    bool screenshot_ = false;
+    bool shotTaken_ = false;
+    SteadyClock::time_point last_;
+};
+
+int Run(const WindowOptions& options) {
+    if (!options.contactSheet.empty()) return RunContactSheet(options);
+    return WindowPlatform::RunFrames(std::make_unique<WindowGame>(options));
+}
+
+}  // namespace
+
+int WindowMain(const std::vector<std::string>& args, std::string* failure) {
+    std::string error;
+    const auto options = ParseWindowOptions(args, error);
+    if (!options) {
+        std::cerr << "poolpark: " << error << "\n";
+        if (failure) *failure = error;
+        return 2;
+    }
+    if (options->help) {
+        std::cout << kWindowUsage;
+        return 0;
+    }
+    if (options->version) {
+        std::cout << VersionLine("poolpark") << "\n";
+        return 0;
+    }
+    try {
+        return Run(*options);
+    } catch (const ScriptFailure& e) {
+        std::cerr << "poolpark: " << e.what() << "\n";
+        if (failure) *failure = e.what();
+        return kScriptFailed;
+    } catch (const StartupError& e) {
+        std::cerr << "poolpark: " << e.what() << "\n";
+        if (failure) *failure = e.what();
+        Log::Error(e.what());
+        return e.exitCode;
+    } catch (const std::exception& e) {
+        // StartupError, and the renderer's refusal of a context or a font.
+        std::cerr << "poolpark: " << e.what() << "\n";
+        if (failure) *failure = e.what();
+        Log::Error(e.what());
+        return 1;
+    }
+}
+
+}  // namespace pp
