@@ -15,8 +15,10 @@ import {
 
 const FIRST_FRAME_GOAL_MS = 3000; // what a player should wait at most
 const FIRST_FRAME_LIMIT_MS = 15000; // beyond this the page is broken, even on a loaded machine
+const SETTLE_MS = 3000; // the first run's view as the player sees it once the first frames have passed
 const CLEAN_LIMIT_MS = 180000; // the autopilot cleans pool 0 in about a minute of play
 const PARK_LIMIT_MS = 60000;
+const TUTORIAL_LIMIT_MS = 240000; // the autopilot ends the first-run tutorial in a few minutes at most
 const SAVE_LIMIT_MS = 60000;
 
 function parseArgs(argv) {
@@ -150,14 +152,16 @@ try {
       const p = frameProblem(s, 'first visit');
       record(`a. first frame ${figures.firstFrameMs === null || figures.firstFrameMs === undefined ? '-' : Math.round(figures.firstFrameMs)} ms after navigation (goal ${FIRST_FRAME_GOAL_MS} ms, limit ${FIRST_FRAME_LIMIT_MS} ms)`, p);
       if (!p) {
+        // The first frames fade in the water's murk; the desktop tests look after 5 s too.
+        await sleep(SETTLE_MS);
         const shot = await shotAfterVeil(page, join(work, 'first-run.png'));
         const before = (await status(page)).frames;
-        await sleep(1000);
+        await sleep(2000);
         const after = await status(page);
         let problem = pictureProblems('first-run', shot);
         if (!problem && after.phase !== 'running') problem = `phase ${after.phase} after the first frame: ${after.message}`;
         if (!problem && after.frames <= before) problem = `the game stopped drawing (frame ${before}, a second later ${after.frames})`;
-        figures.fps = after.frames - before;
+        figures.fps = (after.frames - before) / 2;
         record('b. the first run shows the pool view (water, dirt before the robot, its yellow base)', problem);
         record('e. the canvas follows the window: a portrait column on a wide window, the whole of a tall phone', await layoutProblem(page));
       } else {
@@ -207,13 +211,30 @@ try {
       }
       record(`c1. autoplay cleans pool 0${figures.cleanS ? ` (${figures.cleanS.toFixed(0)} s)` : ''} and the park shows`, problem);
 
+      // A launch while the first-run tutorial is pending opens in pool 0's cleaning again (the
+      // first run's own flow); once it is done, a launch opens in the park.
       let reloadProblem = problem ? 'autoplay did not get there' : null;
+      let savesAtDone = null;
       if (!reloadProblem) {
+        const done = await waitFor(async () => {
+          const [st, s] = [await store(page), await status(page)];
+          if (s && s.phase === 'error') return { error: s.message };
+          return st && st.tutorial === 1 ? { saves: s.saves } : null;
+        }, TUTORIAL_LIMIT_MS, 1000);
+        if (!done) reloadProblem = `the tutorial is not done after ${TUTORIAL_LIMIT_MS / 1000} s of autoplay (store: ${JSON.stringify(await store(page))})`;
+        else if (done.error) reloadProblem = `the game stopped during autoplay: ${done.error}`;
+        else {
+          savesAtDone = done.saves;
+          figures.tutorialS = (Date.now() - t0) / 1000;
+        }
+      }
+      if (!reloadProblem) {
+        // The next copy to IndexedDB holds the clean pool and the finished tutorial.
         const synced = await waitFor(async () => {
           const s = await status(page);
-          return s && s.saves > savesAtClean;
+          return s && s.saves > savesAtDone && s.saves > savesAtClean;
         }, SAVE_LIMIT_MS, 250);
-        if (!synced) reloadProblem = `no save written to IndexedDB within ${SAVE_LIMIT_MS / 1000} s after the clean (saves: ${(await status(page)).saves})`;
+        if (!synced) reloadProblem = `no save written to IndexedDB within ${SAVE_LIMIT_MS / 1000} s after the tutorial (saves: ${(await status(page)).saves})`;
       }
       if (!reloadProblem) {
         await page.goto(url, { waitUntil: 'load' });
@@ -223,14 +244,16 @@ try {
           figures.reloadFirstFrameMs = s.firstFrameMs;
           const shot = await canvasShot(page, join(work, 'reload-first.png'));
           const st = await store(page);
-          if (!st || st.poolID_0_isClean !== 1) reloadProblem = `after the reload the save has poolID_0_isClean = ${st && st.poolID_0_isClean}`;
+          if (!st || st.poolID_0_isClean !== 1 || st.tutorial !== 1) {
+            reloadProblem = `after the reload the save has poolID_0_isClean = ${st && st.poolID_0_isClean}, tutorial = ${st && st.tutorial}`;
+          }
           else {
             const p = pictureProblems('park', shot);
             if (p) reloadProblem = `after the reload the first frame is not the park: ${p}`;
           }
         }
       }
-      record('c2. a reload keeps the progress (pool 0 clean, the park on the first frame)', reloadProblem);
+      record(`c2. after the tutorial${figures.tutorialS ? ` (${figures.tutorialS.toFixed(0)} s)` : ''} a reload keeps the progress (pool 0 clean, the park on the first frame)`, reloadProblem);
     } finally {
       await browser.close();
     }
@@ -250,8 +273,11 @@ console.log('');
 console.log(`first frame:   ${figures.firstFrameMs ? Math.round(figures.firstFrameMs) + ' ms' : '-'} after navigation (goal ${FIRST_FRAME_GOAL_MS} ms)` +
   `${figures.reloadFirstFrameMs ? `; after the reload ${Math.round(figures.reloadFirstFrameMs)} ms` : ''}`);
 console.log(`download:      .wasm ${mb(figures.wasm)} + .data ${mb(figures.data)} = ${mb(sum)} (goal 8 MB); .js ${mb(figures.js)}`);
-if (figures.fps !== undefined) console.log(`frames:        ${figures.fps} in the second after the first frame`);
-if (figures.parkS) console.log(`autoplay:      pool 0 clean after ${figures.cleanS.toFixed(1)} s, the park after ${figures.parkS.toFixed(1)} s`);
+if (figures.fps !== undefined) console.log(`frames:        ${figures.fps} a second in the first run, ${SETTLE_MS / 1000} s after the first frame`);
+if (figures.parkS) {
+  console.log(`autoplay:      pool 0 clean after ${figures.cleanS.toFixed(1)} s, the park after ${figures.parkS.toFixed(1)} s` +
+    `${figures.tutorialS ? `, the tutorial done after ${figures.tutorialS.toFixed(1)} s` : ''}`);
+}
 console.log(`pictures, log: ${work}${opts.keep ? '' : ' (removed; --keep DIR keeps them)'}`);
 const failed = results.filter((r) => !r.ok);
 console.log(failed.length ? `browser-e2e: FAILED (${failed.length} of ${results.length} checks)` : `browser-e2e: ok (${results.length} checks)`);
