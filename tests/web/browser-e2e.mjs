@@ -123,6 +123,42 @@ async function layoutProblem(page) {
   return problems.length ? problems.join('; ') : null;
 }
 
+// The PLAY button's middle on the 720 x 1280 canvas (its place in the HUD's 1080 x 1920 units: 260
+// up from the bottom, centred).
+const PLAY_AT = { x: 360, y: 1280 - Math.round(260 * (2 / 3)) };
+
+// Reloads the page (no arguments): the launch must be the park's start screen with the save's
+// progress; then PLAY, pressed by a tap or a mouse click, must start the game. Returns the
+// problems of each part (null when fine) and the first frame's time.
+async function reloadAndPlay(page, url, how) {
+  await page.goto(url, { waitUntil: 'load' });
+  const s = await firstFrame(page);
+  const out = { launch: frameProblem(s, `reload (${how})`), play: null, firstFrameMs: s && s.firstFrameMs };
+  if (out.launch) return out;
+  const shot = await shotAfterVeil(page, join(work, `reload-${how}.png`));
+  const st = await store(page);
+  if (!st || st.poolID_0_isClean !== 1 || st.tutorial !== 1) {
+    out.launch = `after the reload the save has poolID_0_isClean = ${st && st.poolID_0_isClean}, tutorial = ${st && st.tutorial}`;
+    return out;
+  }
+  const p = pictureProblems('start', shot);
+  if (p) {
+    out.launch = `after the reload the first frame is not the park's start screen: ${p}`;
+    return out;
+  }
+  if (how === 'touch') await page.touchscreen.tap(PLAY_AT.x, PLAY_AT.y);
+  else await page.mouse.click(PLAY_AT.x, PLAY_AT.y);
+  let last = null;
+  const after = join(work, `played-${how}.png`);
+  const started = await waitFor(async () => {
+    await canvasShot(page, after);
+    last = pictureProblems('playing', after);
+    return !last;
+  }, 10000, 500);
+  if (!started) out.play = `a ${how === 'touch' ? 'tap' : 'mouse click'} on PLAY at (${PLAY_AT.x}, ${PLAY_AT.y}) did not start the game: ${last}`;
+  return out;
+}
+
 async function newPage(browser, label) {
   const page = browser.context.pages()[0] || (await browser.context.newPage());
   const mine = watchConsole(page, label, consoleLog);
@@ -174,7 +210,7 @@ try {
 
   // 2. A fresh profile on autoplay: pool 0 clean, the park, a save; then a reload keeps it.
   {
-    const browser = await openBrowser(WEBGL_FLAGS);
+    const browser = await openBrowser(WEBGL_FLAGS, { width: 720, height: 1280 }, { hasTouch: true });
     const { page, faults: f } = await newPage(browser, 'autoplay');
     faultLists.push(f);
     try {
@@ -236,24 +272,19 @@ try {
         }, SAVE_LIMIT_MS, 250);
         if (!synced) reloadProblem = `no save written to IndexedDB within ${SAVE_LIMIT_MS / 1000} s after the tutorial (saves: ${(await status(page)).saves})`;
       }
+      let inputProblem = 'no start screen to press PLAY on';
       if (!reloadProblem) {
-        await page.goto(url, { waitUntil: 'load' });
-        const s = await firstFrame(page);
-        reloadProblem = frameProblem(s, 'reload');
+        const touch = await reloadAndPlay(page, url, 'touch');
+        reloadProblem = touch.launch;
+        figures.reloadFirstFrameMs = touch.firstFrameMs;
         if (!reloadProblem) {
-          figures.reloadFirstFrameMs = s.firstFrameMs;
-          const shot = await canvasShot(page, join(work, 'reload-first.png'));
-          const st = await store(page);
-          if (!st || st.poolID_0_isClean !== 1 || st.tutorial !== 1) {
-            reloadProblem = `after the reload the save has poolID_0_isClean = ${st && st.poolID_0_isClean}, tutorial = ${st && st.tutorial}`;
-          }
-          else {
-            const p = pictureProblems('park', shot);
-            if (p) reloadProblem = `after the reload the first frame is not the park: ${p}`;
-          }
+          const mouse = await reloadAndPlay(page, url, 'mouse');
+          const problems = [touch.play, mouse.launch, mouse.play].filter((p) => p);
+          inputProblem = problems.length ? problems.join('; ') : null;
         }
       }
-      record(`c2. after the tutorial${figures.tutorialS ? ` (${figures.tutorialS.toFixed(0)} s)` : ''} a reload keeps the progress (pool 0 clean, the park on the first frame)`, reloadProblem);
+      record(`c2. after the tutorial${figures.tutorialS ? ` (${figures.tutorialS.toFixed(0)} s)` : ''} a reload keeps the progress (pool 0 clean, the park's start screen on the first frame)`, reloadProblem);
+      record('f. PLAY on the start screen starts the game, by a tap and by a mouse click', inputProblem);
     } finally {
       await browser.close();
     }

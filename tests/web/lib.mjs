@@ -82,7 +82,7 @@ export function serve(dir) {
 
 // A persistent context on a fresh profile folder: IndexedDB starts empty and lives on disk, as
 // in a player's browser, for as long as the context.
-export async function openBrowser(extraFlags, viewport = { width: 720, height: 1280 }) {
+export async function openBrowser(extraFlags, viewport = { width: 720, height: 1280 }, more = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'poolpark-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: findChromium(),
@@ -92,6 +92,7 @@ export async function openBrowser(extraFlags, viewport = { width: 720, height: 1
     deviceScaleFactor: 1,
     isMobile: false,
     hasTouch: false,
+    ...more,
   });
   return {
     context,

@@ -2,14 +2,15 @@
 (same PNG reader and colour names: tests/e2e/pngcheck.py). The canvas is the game's portrait
 720 x 1280.
 
-    pictures.py CHECK FILE.png      CHECK: first-run | park
+    pictures.py CHECK FILE.png      CHECK: first-run | park | start | playing
 Exit 0 when the picture shows what it should; else one line per problem on standard error.
 """
 import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from pngcheck import hex_rgb, hsv, near, pool_water, read_png, region, colour_count, under_dim, DECK  # noqa: E402
+from pngcheck import (DECK, Canvas, colour_count, drawn, hex_rgb, hsv, near, pool_water, read_png,  # noqa: E402
+                      region, under_dim)
 
 W, H = 720, 1280
 
@@ -61,7 +62,31 @@ def park(rows):
     return problems
 
 
-CHECKS = {"first-run": first_run, "park": park}
+def play_button(rows):
+    """Whether the start screen's PLAY button (460 x 150 canvas units, 260 up) is drawn: a problem
+    text when it is not."""
+    ui = Canvas(W, H)
+    return drawn(rows, ui, (ui.size[0] / 2, 260), (460, 150), "#ff8c42")
+
+
+def start_screen(rows):
+    """A launch with the tutorial done: the park under the start screen, its PLAY button."""
+    problems = park(rows)
+    why = play_button(rows)
+    if why:
+        problems.append(f"no PLAY button: {why}")
+    return problems
+
+
+def playing(rows):
+    """The park after PLAY: the start screen gone."""
+    problems = park(rows)
+    if not play_button(rows):
+        problems.append("the PLAY button is still there")
+    return problems
+
+
+CHECKS = {"first-run": first_run, "park": park, "start": start_screen, "playing": playing}
 
 
 def main():
