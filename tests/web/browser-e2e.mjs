@@ -87,15 +87,15 @@ async function shotAfterVeil(page, file) {
 
 // The page in a wide window, a tall phone and back: where the canvas sits, and whether the game's
 // drawing buffer followed it (CSS size times the pixel ratio).
-async function layoutProblem(page) {
-  const sizes = [
-    { width: 1280, height: 720, want: { x: (1280 - 405) / 2, y: 0, width: 405, height: 720 } },
-    { width: 390, height: 844, want: { x: 0, y: 0, width: 390, height: 844 } },
-    { width: 720, height: 1280, want: { x: 0, y: 0, width: 720, height: 1280 } },
-  ];
+const RESIZES = [
+  { width: 1280, height: 720, want: { x: (1280 - 405) / 2, y: 0, width: 405, height: 720 } },
+  { width: 390, height: 844, want: { x: 0, y: 0, width: 390, height: 844 } },
+  { width: 720, height: 1280, want: { x: 0, y: 0, width: 720, height: 1280 } },
+];
+async function layoutProblem(page, sizes = RESIZES) {
   const problems = [];
   for (const { width, height, want } of sizes) {
-    await page.setViewportSize({ width, height });
+    if (page.viewportSize().width !== width || page.viewportSize().height !== height) await page.setViewportSize({ width, height });
     let last = null;
     const seen = await waitFor(async () => {
       const g = await page.evaluate(() => {
@@ -203,6 +203,22 @@ try {
       } else {
         record('b. the first run shows the pool view', 'no first frame to look at');
       }
+    } finally {
+      await browser.close();
+    }
+  }
+
+  // 1b. A phone: a tall screen of twice as many pixels as CSS pixels, touch only.
+  {
+    const phone = { width: 390, height: 844, want: { x: 0, y: 0, width: 390, height: 844 } };
+    const browser = await openBrowser(WEBGL_FLAGS, { width: phone.width, height: phone.height },
+      { deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+    const { page, faults: f } = await newPage(browser, 'phone');
+    faultLists.push(f);
+    try {
+      await page.goto(url, { waitUntil: 'load' });
+      const problem = frameProblem(await firstFrame(page), 'phone') || (await layoutProblem(page, [phone]));
+      record('e2. on a phone (390 x 844, pixel ratio 2) the canvas fills the screen at its full resolution', problem);
     } finally {
       await browser.close();
     }
