@@ -224,6 +224,30 @@ try {
     }
   }
 
+  // 1c. A download that fails: the loading bar gives way to a message, the page does not hang.
+  {
+    const browser = await openBrowser(WEBGL_FLAGS);
+    const page = browser.context.pages()[0] || (await browser.context.newPage());
+    watchConsole(page, 'failed download', consoleLog); // its errors are the point here
+    try {
+      await page.route('**/poolpark.data', (r) => r.fulfill({ status: 404, body: 'gone' }));
+      await page.goto(url, { waitUntil: 'load' });
+      const s = await waitFor(async () => {
+        const st = await status(page);
+        return st && st.phase !== 'loading' ? st : null;
+      }, FIRST_FRAME_LIMIT_MS, 100);
+      let problem = null;
+      if (!s) problem = `still loading after ${FIRST_FRAME_LIMIT_MS / 1000} s`;
+      else if (s.phase !== 'error') problem = `phase ${s.phase}, not error`;
+      else if (!(await page.locator('#message').isVisible())) problem = 'no message on the page';
+      else if (await page.locator('#loading').isVisible()) problem = 'the loading bar is still up';
+      else if (!(await page.locator('#message .again').isVisible())) problem = 'no Reload button';
+      record('g. a data file that cannot be downloaded ends in a message and a Reload button', problem);
+    } finally {
+      await browser.close();
+    }
+  }
+
   // 2. A fresh profile on autoplay: pool 0 clean, the park, a save; then a reload keeps it.
   {
     const browser = await openBrowser(WEBGL_FLAGS, { width: 720, height: 1280 }, { hasTouch: true });
