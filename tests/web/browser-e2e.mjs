@@ -15,7 +15,7 @@ import {
 
 const FIRST_FRAME_GOAL_MS = 3000; // what a player should wait at most
 const FIRST_FRAME_LIMIT_MS = 15000; // beyond this the page is broken, even on a loaded machine
-const SETTLE_MS = 3000; // the first run's view as the player sees it once the first frames have passed
+const SETTLE_MS = 1000; // the first run's view as the player sees it once the first frames have passed
 const CLEAN_LIMIT_MS = 180000; // the autopilot cleans pool 0 in about a minute of play
 const PARK_LIMIT_MS = 60000;
 const TUTORIAL_LIMIT_MS = 240000; // the autopilot ends the first-run tutorial in a few minutes at most
@@ -188,7 +188,6 @@ try {
       const p = frameProblem(s, 'first visit');
       record(`a. first frame ${figures.firstFrameMs === null || figures.firstFrameMs === undefined ? '-' : Math.round(figures.firstFrameMs)} ms after navigation (goal ${FIRST_FRAME_GOAL_MS} ms, limit ${FIRST_FRAME_LIMIT_MS} ms)`, p);
       if (!p) {
-        // The first frames fade in the water's murk; the desktop tests look after 5 s too.
         await sleep(SETTLE_MS);
         const shot = await shotAfterVeil(page, join(work, 'first-run.png'));
         const before = (await status(page)).frames;

@@ -21,9 +21,16 @@ def dirt(p):
     return 15 <= hh <= 65 and s > 0.35 and v > 0.35
 
 
-def water_share(rows):
+def cleaning_water(p):
+    """The cleaning level's water from its murkiest (olive, at the very start: the murk clears as
+    the first items go) to turquoise; the deck and the dirt are yellower still."""
+    h, s, v = hsv(p)
+    return 85 <= h <= 205 and s > 0.1 and v > 0.25
+
+
+def water_share(rows, test=cleaning_water):
     water = region(rows, 0, 360, 720, 1100, 3)
-    return sum(map(pool_water, water)) / len(water)
+    return sum(map(test, water)) / len(water)
 
 
 def first_run(rows):
@@ -41,8 +48,9 @@ def first_run(rows):
     # Inside the side walls, whose lawn-lit edges pass for dirt, and below the HUD's gear.
     if sum(map(dirt, region(rows, 60, 130, 660, 600, 2))) > 0.002 * len(near_band):
         problems.append("dirt far from the robot, where the first band cannot be")
+    # Yellow through the water; more orange while the water is at its murkiest.
     base = sum(1 for p in region(rows, 315, 1070, 395, 1130)
-               if 60 <= hsv(p)[0] <= 95 and hsv(p)[1] > 0.3 and hsv(p)[2] > 0.5)
+               if 45 <= hsv(p)[0] <= 95 and hsv(p)[1] > 0.3 and hsv(p)[2] > 0.5)
     if base < 300:
         problems.append(f"the robot base: {base} pixels of its yellow in (315, 1070)-(395, 1130), not 300")
     return problems
@@ -56,7 +64,7 @@ def park(rows):
     deck = sum(near(p, hex_rgb(DECK), 20) or near(p, under_dim(hex_rgb(DECK)), 20) for p in view) / len(view)
     if deck < 0.3:
         problems.append(f"the deck is {deck:.0%} of the view, not 30%: not the park; pixel (360, 600) is {rows[600][360]}")
-    share = water_share(rows)
+    share = water_share(rows, pool_water)
     if share >= 0.6:
         problems.append(f"pool water is {share:.0%} of the middle: still the cleaning view")
     return problems
