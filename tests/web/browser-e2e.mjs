@@ -38,13 +38,15 @@ const opts = parseArgs(process.argv.slice(2));
 const dir = resolve(opts.dir);
 const work = opts.keep ? resolve(opts.keep) : mkdtempSync(join(tmpdir(), 'poolpark-web-'));
 mkdirSync(work, { recursive: true });
+if (!opts.keep) process.once('exit', () => rmSync(work, { recursive: true, force: true }));
 const results = [];
 const consoleLog = [];
 const figures = {};
 
 function record(name, problem) {
   results.push({ name, ok: !problem, problem });
-  console.log(`${problem ? 'FAIL' : 'ok  '} ${name}${problem ? ': ' + problem : ''}`);
+  const n = String(results.length).padStart(2);
+  console.log(`${problem ? 'FAIL' : 'ok  '} ${n}. ${name}${problem ? ': ' + problem : ''}`);
 }
 
 async function status(page) {
@@ -159,6 +161,29 @@ async function reloadAndPlay(page, url, how) {
   return out;
 }
 
+// Headless tabs never hide, so the page is told it is hidden the way the browser tells it
+// (document.hidden, visibilityState, the visibilitychange event); the game says what it did in
+// its log.
+async function visibilityProblem(page) {
+  const problems = [];
+  for (const [hidden, line] of [[true, /page hidden: play paused/], [false, /page visible: play resumes/]]) {
+    const said = page.waitForEvent('console', { predicate: (m) => line.test(m.text()), timeout: 5000 }).catch(() => null);
+    await page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    if (!(await said)) problems.push(`no "${line.source}" in the log within 5 s of the tab being ${hidden ? 'hidden' : 'shown'}`);
+  }
+  await page.evaluate(() => {
+    delete document.hidden;
+    delete document.visibilityState;
+  });
+  const s = await status(page);
+  if (s.phase !== 'running') problems.push(`phase ${s.phase}: ${s.message}`);
+  return problems.length ? problems.join('; ') : null;
+}
+
 async function newPage(browser, label) {
   const page = browser.context.pages()[0] || (await browser.context.newPage());
   const mine = watchConsole(page, label, consoleLog);
@@ -186,7 +211,7 @@ try {
       figures.firstFrameMs = s && s.firstFrameMs;
       figures.loadStartMs = s && s.loadStart;
       const p = frameProblem(s, 'first visit');
-      record(`a. first frame ${figures.firstFrameMs === null || figures.firstFrameMs === undefined ? '-' : Math.round(figures.firstFrameMs)} ms after navigation (goal ${FIRST_FRAME_GOAL_MS} ms, limit ${FIRST_FRAME_LIMIT_MS} ms)`, p);
+      record(`first frame ${figures.firstFrameMs === null || figures.firstFrameMs === undefined ? '-' : Math.round(figures.firstFrameMs)} ms after navigation (goal ${FIRST_FRAME_GOAL_MS} ms, limit ${FIRST_FRAME_LIMIT_MS} ms)`, p);
       if (!p) {
         await sleep(SETTLE_MS);
         const shot = await shotAfterVeil(page, join(work, 'first-run.png'));
@@ -197,10 +222,11 @@ try {
         if (!problem && after.phase !== 'running') problem = `phase ${after.phase} after the first frame: ${after.message}`;
         if (!problem && after.frames <= before) problem = `the game stopped drawing (frame ${before}, a second later ${after.frames})`;
         figures.fps = (after.frames - before) / 2;
-        record('b. the first run shows the pool view (water, dirt before the robot, its yellow base)', problem);
-        record('e. the canvas follows the window: a portrait column on a wide window, the whole of a tall phone', await layoutProblem(page));
+        record('the first run shows the pool view (water, dirt before the robot, its yellow base)', problem);
+        record('the canvas follows the window: a portrait column on a wide window, the whole of a tall phone', await layoutProblem(page));
+        record('a hidden tab pauses the game, a shown one resumes it', await visibilityProblem(page));
       } else {
-        record('b. the first run shows the pool view', 'no first frame to look at');
+        record('the first run shows the pool view', 'no first frame to look at');
       }
     } finally {
       await browser.close();
@@ -217,7 +243,7 @@ try {
     try {
       await page.goto(url, { waitUntil: 'load' });
       const problem = frameProblem(await firstFrame(page), 'phone') || (await layoutProblem(page, [phone]));
-      record('e2. on a phone (390 x 844, pixel ratio 2) the canvas fills the screen at its full resolution', problem);
+      record('on a phone (390 x 844, pixel ratio 2) the canvas fills the screen at its full resolution', problem);
     } finally {
       await browser.close();
     }
@@ -241,7 +267,7 @@ try {
       else if (!(await page.locator('#message').isVisible())) problem = 'no message on the page';
       else if (await page.locator('#loading').isVisible()) problem = 'the loading bar is still up';
       else if (!(await page.locator('#message .again').isVisible())) problem = 'no Reload button';
-      record('g. a data file that cannot be downloaded ends in a message and a Reload button', problem);
+      record('a data file that cannot be downloaded ends in a message and a Reload button', problem);
     } finally {
       await browser.close();
     }
@@ -284,7 +310,7 @@ try {
           if (opts.screenshot) copyFileSync(parkShot, resolve(opts.screenshot));
         }
       }
-      record(`c1. autoplay cleans pool 0${figures.cleanS ? ` (${figures.cleanS.toFixed(0)} s)` : ''} and the park shows`, problem);
+      record(`autoplay cleans pool 0${figures.cleanS ? ` (${figures.cleanS.toFixed(0)} s)` : ''} and the park shows`, problem);
 
       // A launch while the first-run tutorial is pending opens in pool 0's cleaning again (the
       // first run's own flow); once it is done, a launch opens in the park.
@@ -322,8 +348,8 @@ try {
           inputProblem = problems.length ? problems.join('; ') : null;
         }
       }
-      record(`c2. after the tutorial${figures.tutorialS ? ` (${figures.tutorialS.toFixed(0)} s)` : ''} a reload keeps the progress (pool 0 clean, the park's start screen on the first frame)`, reloadProblem);
-      record('f. PLAY on the start screen starts the game, by a tap and by a mouse click', inputProblem);
+      record(`after the tutorial${figures.tutorialS ? ` (${figures.tutorialS.toFixed(0)} s)` : ''} a reload keeps the progress (pool 0 clean, the park's start screen on the first frame)`, reloadProblem);
+      record('PLAY on the start screen starts the game, by a tap and by a mouse click', inputProblem);
     } finally {
       await browser.close();
     }
@@ -335,7 +361,7 @@ try {
 }
 
 const allFaults = faultLists.flat();
-record('d. the console has no errors', allFaults.length ? `${allFaults.length}:\n    ${allFaults.join('\n    ')}` : null);
+record('the console has no errors', allFaults.length ? `${allFaults.length}:\n    ${allFaults.join('\n    ')}` : null);
 writeLog(join(work, 'console.log'), consoleLog);
 
 const sum = figures.wasm !== null && figures.data !== null ? figures.wasm + figures.data : null;
@@ -351,5 +377,4 @@ if (figures.parkS) {
 console.log(`pictures, log: ${work}${opts.keep ? '' : ' (removed; --keep DIR keeps them)'}`);
 const failed = results.filter((r) => !r.ok);
 console.log(failed.length ? `browser-e2e: FAILED (${failed.length} of ${results.length} checks)` : `browser-e2e: ok (${results.length} checks)`);
-if (!opts.keep) rmSync(work, { recursive: true, force: true });
 process.exit(failed.length ? 1 : 0);

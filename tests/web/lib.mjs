@@ -27,6 +27,11 @@ export const QUIET_FLAGS = [
 ];
 export const WEBGL_FLAGS = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
 
+// A test stopped by a signal still runs the exit handlers (the server's, playwright's browser's).
+for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP']) {
+  process.once(signal, () => process.exit(128 + (signal === 'SIGINT' ? 2 : signal === 'SIGTERM' ? 15 : 1)));
+}
+
 export function findChromium() {
   const given = process.env.POOLPARK_CHROMIUM;
   if (given) return given;
@@ -50,6 +55,9 @@ export function serve(dir) {
     const child = spawn(PYTHON, [join(ROOT, 'scripts/web-serve.py'), dir, '--port', '0'], {
       stdio: ['ignore', 'pipe', 'pipe'],
     });
+    // The server goes with this process, however it ends.
+    const reap = () => child.exitCode === null && child.kill('SIGTERM');
+    process.once('exit', reap);
     let out = '';
     let err = '';
     const timer = setTimeout(() => fail(new Error('web-serve.py did not start within 10 s: ' + err)), 10000);
@@ -84,6 +92,8 @@ export function serve(dir) {
 // in a player's browser, for as long as the context.
 export async function openBrowser(extraFlags, viewport = { width: 720, height: 1280 }, more = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'poolpark-chromium-'));
+  const forget = () => rmSync(profile, { recursive: true, force: true });
+  process.once('exit', forget);
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: findChromium(),
     headless: true,
@@ -98,7 +108,8 @@ export async function openBrowser(extraFlags, viewport = { width: 720, height: 1
     context,
     close: async () => {
       await context.close().catch(() => {});
-      rmSync(profile, { recursive: true, force: true });
+      forget();
+      process.removeListener('exit', forget);
     },
   };
 }
