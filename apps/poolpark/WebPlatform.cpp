@@ -43,7 +43,7 @@ void TellPage(const char* hook, const std::string& text) {
     // clang-format off
     EM_ASM({
         var hook = Module[UTF8ToString($0)];
-        if (typeof hook === 'function') hook(UTF8ToString($1));
+        if (typeof hook == 'function') hook(UTF8ToString($1));
     }, hook, text.c_str());
     // clang-format on
 }
@@ -111,7 +111,7 @@ void OneFrame() {
             TellPage("onFirstFrame", "");
         }
         // clang-format off
-        EM_ASM({ if (typeof Module.onFrame === 'function') Module.onFrame($0); }, static_cast<int>(Time::frameCount));
+        EM_ASM({ if (typeof Module.onFrame == 'function') Module.onFrame($0); }, static_cast<int>(Time::frameCount));
         // clang-format on
     } catch (const std::exception& e) {
         emscripten_cancel_main_loop();
@@ -188,6 +188,9 @@ void WindowPlatform::PaceFrame(std::chrono::steady_clock::time_point) {
 
 extern "C" {
 
+// From web/sdl-support.js: brings in the page's helpers that SDL2 calls.
+void poolpark_web_sdl_support();
+
 // Called by the page once the save folder has been read from IndexedDB.
 EMSCRIPTEN_KEEPALIVE void poolpark_web_start() {
     pp::Start();
@@ -201,7 +204,7 @@ EMSCRIPTEN_KEEPALIVE void poolpark_web_synced(int ok) {
         pp::gRetryAt = emscripten_get_now() + pp::kRetryMilliseconds;
     }
     // clang-format off
-    EM_ASM({ if (typeof Module.onSaveSynced === 'function') Module.onSaveSynced(!!$0); }, ok);
+    EM_ASM({ if (typeof Module.onSaveSynced == 'function') Module.onSaveSynced(!!$0); }, ok);
     // clang-format on
     pp::SyncSave();
 }
@@ -216,6 +219,7 @@ EMSCRIPTEN_KEEPALIVE const char* poolpark_store_json() {
 
 int main(int argc, char** argv) {
     pp::gArgs.assign(argv + 1, argv + argc);
+    poolpark_web_sdl_support();
     // The save folder in IndexedDB, read before the game opens its save.
     // clang-format off
     EM_ASM({

@@ -28,7 +28,10 @@ void JsonRemoteConfig::FetchUrl(const std::string& url, std::chrono::millisecond
         return;
     }
     // The simulator under node has no browser to fetch with.
-    if (!EM_ASM_INT({ return typeof XMLHttpRequest != = 'undefined'; })) {
+    // clang-format off
+    const bool canFetch = EM_ASM_INT({ return typeof XMLHttpRequest != 'undefined'; });
+    // clang-format on
+    if (!canFetch) {
         Ignore(url, "this program cannot fetch outside a browser; give the configuration as a file");
         Publish(nlohmann::json::object());
         return;
