@@ -1,5 +1,6 @@
 // A browser without WebGL 2 (WebGL 1 only, and no 3D at all): the page says so in plain words,
-// fetches none of the game's files and reports no fault.
+// fetches none of the game's files and reports no fault. The page's reading of a link's options
+// is checked on the way (it happens before the WebGL check).
 //
 //   node no-webgl2.mjs PAGE_DIR
 import { resolve } from 'node:path';
@@ -30,7 +31,9 @@ try {
       page.on('request', (r) => {
         if (/\/poolpark\.(js|wasm|data)$/.test(new URL(r.url()).pathname)) gameFiles.push(r.url());
       });
-      await page.goto(`${server.base}/poolpark.html`, { waitUntil: 'load' });
+      // Options from a link reach the game only when they cannot point it elsewhere.
+      const args = ['--autoplay', '--seed=7', '--data-dir', '/tmp', '--remote-config=http://example.invalid/c.json', '--quality', 'fast'];
+      await page.goto(`${server.base}/poolpark.html?args=${encodeURIComponent(args.join(' '))}`, { waitUntil: 'load' });
       // Time for a wrongly started game to fetch its files and fail.
       await sleep(1500);
       const s = await page.evaluate(() => window.poolparkStatus && { ...window.poolparkStatus });
@@ -42,8 +45,12 @@ try {
       if (!shown || !text.includes(MESSAGE)) problems.push(`the message is not shown (visible: ${shown}, text: ${JSON.stringify(text)})`);
       if (await page.locator('#loading').isVisible()) problems.push('the loading bar is still shown');
       if (gameFiles.length) problems.push(`the game was started anyway: ${gameFiles.join(', ')}`);
+      const passed = await page.evaluate(() => window.Module && window.Module.arguments);
+      if (JSON.stringify(passed) !== JSON.stringify(['--autoplay', '--seed', '7'])) {
+        problems.push(`the link's options reach the game as ${JSON.stringify(passed)}, not --autoplay --seed 7 alone`);
+      }
       problems.push(...faults);
-      if (!problems.length) console.log(`ok   ${name} (WebGL 1 ${webgl1 ? 'present' : 'absent'}): the WebGL 2 message, nothing loaded, no errors`);
+      if (!problems.length) console.log(`ok   ${name} (WebGL 1 ${webgl1 ? 'present' : 'absent'}): the WebGL 2 message, nothing loaded, no errors, only the allowed options`);
     } finally {
       await browser.close();
     }
