@@ -1,6 +1,7 @@
 // The web game in headless Chromium (software WebGL 2), as a player meets it: the first frame
-// soon after load, the first run's pool view, a played game that reaches the park and keeps it
-// over a reload, and a console without errors.
+// soon after load, the first run's pool view, the canvas on a wide window and on a phone, a
+// hidden tab, a download that fails, an autoplayed game that reaches the park and keeps it over a
+// reload, PLAY by touch and by mouse, and a console without errors over all of it.
 //
 //   node browser-e2e.mjs PAGE_DIR [--screenshot OUT.png] [--keep DIR]
 //
@@ -16,9 +17,11 @@ import {
 const FIRST_FRAME_GOAL_MS = 3000; // what a player should wait at most
 const FIRST_FRAME_LIMIT_MS = 15000; // beyond this the page is broken, even on a loaded machine
 const SETTLE_MS = 1000; // the first run's view as the player sees it once the first frames have passed
-const CLEAN_LIMIT_MS = 180000; // the autopilot cleans pool 0 in about a minute of play
+// The autopilot cleans pool 0 in about 10 s and ends the tutorial in about 30 s here (software
+// rendering, some 10 frames a second); the limits leave room for a slower machine.
+const CLEAN_LIMIT_MS = 180000;
 const PARK_LIMIT_MS = 60000;
-const TUTORIAL_LIMIT_MS = 240000; // the autopilot ends the first-run tutorial in a few minutes at most
+const TUTORIAL_LIMIT_MS = 240000;
 const SAVE_LIMIT_MS = 60000;
 
 function parseArgs(argv) {
