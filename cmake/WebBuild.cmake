@@ -33,3 +33,4 @@ set(PP_STB_INCLUDE "${POOLPARK_WEB_PREFIX}/include/stb")
 set(POOLPARK_WEB_OUT "${CMAKE_SOURCE_DIR}/build/web" CACHE PATH "Where the web page is written")
 set(POOLPARK_WEB_FONT "/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Bold.otf"
     CACHE FILEPATH "The font packed into the page's data file")
+set(POOLPARK_WEB_FONT_LICENCE "/usr/share/doc/fonts-league-spartan/copyright" CACHE FILEPATH "The font's licence")

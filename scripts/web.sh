@@ -34,8 +34,10 @@ case "$port" in ''|*[!0-9]*) echo "web.sh: --port $port: expected a number" >&2;
 ./scripts/setup.sh
 PREFIX="$(./scripts/web-deps.sh | tail -n 1)"
 export POOLPARK_WEB_PREFIX="$PREFIX"
-# Debian's emcc runs its JavaScript optimiser with node's modules from here.
+# Debian's emcc runs its JavaScript optimiser with node's modules from here, and is Debian's
+# python's (a python3 of its own on PATH, such as pyenv's, slows every compile).
 export NODE_PATH=/usr/share/nodejs
+export EMSDK_PYTHON=/usr/bin/python3
 
 echo "web.sh: building the page (libraries from $PREFIX)" >&2
 cmake --preset web >/dev/null

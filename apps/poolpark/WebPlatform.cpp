@@ -188,9 +188,6 @@ void WindowPlatform::PaceFrame(std::chrono::steady_clock::time_point) {
 
 extern "C" {
 
-// From web/sdl-support.js: brings in the page's helpers that SDL2 calls.
-void poolpark_web_sdl_support();
-
 // Called by the page once the save folder has been read from IndexedDB.
 EMSCRIPTEN_KEEPALIVE void poolpark_web_start() {
     pp::Start();
@@ -219,7 +216,6 @@ EMSCRIPTEN_KEEPALIVE const char* poolpark_store_json() {
 
 int main(int argc, char** argv) {
     pp::gArgs.assign(argv + 1, argv + argc);
-    poolpark_web_sdl_support();
     // The save folder in IndexedDB, read before the game opens its save.
     // clang-format off
     EM_ASM({
