@@ -1,0 +1,66 @@
+// A browser without WebGL 2 (WebGL 1 only, and no 3D at all): the page says so in plain words,
+// fetches none of the game's files and reports no fault. The page's reading of a link's options
+// is checked on the way (it happens before the WebGL check).
+//
+//   node no-webgl2.mjs PAGE_DIR
+import { resolve } from 'node:path';
+import { openBrowser, serve, sleep, watchConsole } from './lib.mjs';
+
+const dir = process.argv[2];
+if (!dir) {
+  console.error('usage: no-webgl2.mjs PAGE_DIR');
+  process.exit(2);
+}
+const MESSAGE = 'This game needs WebGL 2, which this browser does not offer.';
+const cases = [
+  ['WebGL 1 only', ['--disable-webgl2']],
+  ['no WebGL', ['--disable-3d-apis']],
+];
+
+let failed = 0;
+const server = await serve(resolve(dir));
+try {
+  for (const [name, flags] of cases) {
+    const browser = await openBrowser(flags);
+    const problems = [];
+    try {
+      const page = browser.context.pages()[0] || (await browser.context.newPage());
+      const log = [];
+      const faults = watchConsole(page, name, log);
+      const gameFiles = [];
+      page.on('request', (r) => {
+        if (/\/poolpark\.(js|wasm|data)$/.test(new URL(r.url()).pathname)) gameFiles.push(r.url());
+      });
+      // Options from a link reach the game only when they cannot point it elsewhere.
+      const args = ['--autoplay', '--seed=7', '--data-dir', '/tmp', '--remote-config=http://example.invalid/c.json', '--quality', 'fast'];
+      await page.goto(`${server.base}/poolpark.html?args=${encodeURIComponent(args.join(' '))}`, { waitUntil: 'load' });
+      // Time for a wrongly started game to fetch its files and fail.
+      await sleep(1500);
+      const s = await page.evaluate(() => window.poolparkStatus && { ...window.poolparkStatus });
+      const webgl1 = await page.evaluate(() => !!document.createElement('canvas').getContext('webgl'));
+      const shown = await page.locator('#message').isVisible();
+      const text = await page.locator('#message').innerText().catch(() => '');
+      if (!s) problems.push('no poolparkStatus on the page');
+      else if (s.phase !== 'no-webgl2') problems.push(`phase ${s.phase}, not no-webgl2 (${s.message})`);
+      if (!shown || !text.includes(MESSAGE)) problems.push(`the message is not shown (visible: ${shown}, text: ${JSON.stringify(text)})`);
+      if (await page.locator('#loading').isVisible()) problems.push('the loading bar is still shown');
+      if (gameFiles.length) problems.push(`the game was started anyway: ${gameFiles.join(', ')}`);
+      const passed = await page.evaluate(() => window.Module && window.Module.arguments);
+      if (JSON.stringify(passed) !== JSON.stringify(['--autoplay', '--seed', '7'])) {
+        problems.push(`the link's options reach the game as ${JSON.stringify(passed)}, not --autoplay --seed 7 alone`);
+      }
+      problems.push(...faults);
+      if (!problems.length) console.log(`ok   ${name} (WebGL 1 ${webgl1 ? 'present' : 'absent'}): the WebGL 2 message, nothing loaded, no errors, only the allowed options`);
+    } finally {
+      await browser.close();
+    }
+    if (problems.length) {
+      failed++;
+      console.log(`FAIL ${name}: ${problems.join('; ')}`);
+    }
+  }
+} finally {
+  await server.stop();
+}
+console.log(failed ? `no-webgl2: FAILED (${failed} of ${cases.length})` : `no-webgl2: ok (${cases.length} browsers)`);
+process.exit(failed ? 1 : 0);
