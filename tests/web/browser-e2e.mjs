@@ -276,6 +276,29 @@ try {
     }
   }
 
+  // 1d. The page's remote configuration arrives through the browser's fetch.
+  {
+    const browser = await openBrowser(WEBGL_FLAGS);
+    const { page, faults: f } = await newPage(browser, 'remote configuration');
+    faultLists.push(f);
+    const heard = [];
+    page.on('console', (m) => heard.push(m.text()));
+    try {
+      await page.addInitScript(() => { window.poolparkRemoteConfig = 'e2e-tunables.json'; });
+      await page.route('**/e2e-tunables.json', (r) =>
+        r.fulfill({ status: 200, contentType: 'application/json', body: '{"I_E2eOne": 1, "B_E2eTwo": true}' }));
+      await page.goto(url, { waitUntil: 'load' });
+      let problem = frameProblem(await firstFrame(page), 'remote configuration');
+      if (!problem) {
+        const line = await waitFor(async () => heard.find((t) => /RemoteConfig: loaded http:\/\/127\.0\.0\.1:\d+\/e2e-tunables\.json \(2 keys\)/.test(t)), 10000, 200);
+        if (!line) problem = `no "RemoteConfig: loaded ..." line for the page's configuration: ${heard.filter((t) => /RemoteConfig/.test(t)).join(' | ') || 'none'}`;
+      }
+      record("the page's remote configuration is fetched by the game (emscripten_fetch)", problem);
+    } finally {
+      await browser.close();
+    }
+  }
+
   // 2. A fresh profile on autoplay: pool 0 clean, the park, a save; then a reload keeps it.
   {
     const browser = await openBrowser(WEBGL_FLAGS, { width: 720, height: 1280 }, { hasTouch: true });
