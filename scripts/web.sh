@@ -47,11 +47,17 @@ for f in poolpark.html poolpark.js poolpark.wasm poolpark.data; do
 done
 wasm=$(stat -c %s build/web/poolpark.wasm)
 data=$(stat -c %s build/web/poolpark.data)
-echo "web.sh: build/web/poolpark.html: .wasm $((wasm / 1024)) KiB + .data $((data / 1024)) KiB = $(((wasm + data) / 1024)) KiB to download" >&2
+awk -v w="$wasm" -v d="$data" 'BEGIN { printf "web.sh: build/web/poolpark.html: .wasm %.2f MB + .data %.2f MB = %.2f MB to download\n", w / 1e6, d / 1e6, (w + d) / 1e6 }' >&2
 
 case "$mode" in
   build) exit 0 ;;
   test)
+    # The browser test's driver comes from npm: Debian's node and npm unless the machine has its own.
+    if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+      SUDO=""
+      [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+      $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends nodejs npm
+    fi
     # The native simulator to compare with.
     cmake --preset release >/dev/null
     cmake --build --preset release --target poolpark-sim
