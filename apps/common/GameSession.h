@@ -100,7 +100,6 @@ class GameSession {
     std::unique_ptr<AudioService> audio_;
     std::unique_ptr<InputSource> input_;
     std::unique_ptr<World> world_;
-    int adsHook_ = 0;
 };
 
 }  // namespace pp
