@@ -7,6 +7,11 @@
 #include <cstring>
 #include <string>
 
+// libstdc++ and newer libc++ announce floating-point support with this macro.
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+#define PP_LIBRARY_FLOAT_CHARS 1
+#endif
+
 namespace pp {
 namespace {
 
@@ -82,8 +87,7 @@ std::from_chars_result FloatChars::PortableFromChars(const char* first, const ch
 }
 
 std::to_chars_result FloatChars::ToChars(char* first, char* last, float value) {
-// libstdc++ and newer libc++ announce floating-point support with this macro.
-#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+#ifdef PP_LIBRARY_FLOAT_CHARS
     return std::to_chars(first, last, value);
 #else
     return PortableToChars(first, last, value);
@@ -91,8 +95,7 @@ std::to_chars_result FloatChars::ToChars(char* first, char* last, float value) {
 }
 
 std::from_chars_result FloatChars::FromChars(const char* first, const char* last, double& value) {
-// libstdc++ and newer libc++ announce floating-point support with this macro.
-#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+#ifdef PP_LIBRARY_FLOAT_CHARS
     return std::from_chars(first, last, value);
 #else
     return PortableFromChars(first, last, value);
@@ -100,8 +103,7 @@ std::from_chars_result FloatChars::FromChars(const char* first, const char* last
 }
 
 std::from_chars_result FloatChars::FromChars(const char* first, const char* last, float& value) {
-// libstdc++ and newer libc++ announce floating-point support with this macro.
-#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+#ifdef PP_LIBRARY_FLOAT_CHARS
     return std::from_chars(first, last, value);
 #else
     return PortableFromChars(first, last, value);

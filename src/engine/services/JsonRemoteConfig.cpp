@@ -32,8 +32,9 @@ bool JsonRemoteConfig::IsUrl(std::string_view text) {
     return StartsWith(text, "http://") || StartsWith(text, "https://");
 }
 
-void JsonRemoteConfig::Ignore(const std::string& source, const std::string& problem) {
+void JsonRemoteConfig::UseDefaults(const std::string& source, const std::string& problem) {
     Log::Warning("RemoteConfig: ignoring " + source + ": " + problem + "; using defaults");
+    Publish(nlohmann::json::object());
 }
 
 JsonRemoteConfig::~JsonRemoteConfig() {
@@ -54,8 +55,7 @@ void JsonRemoteConfig::LoadFile(const std::filesystem::path& file) {
     StopFetch();
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        Ignore(file.string(), std::string("cannot read it (") + std::strerror(errno) + ")");
-        Publish(nlohmann::json::object());
+        UseDefaults(file.string(), std::string("cannot read it (") + std::strerror(errno) + ")");
         return;
     }
     std::ostringstream text;
@@ -67,14 +67,12 @@ void JsonRemoteConfig::Load(const std::string& text, const std::string& source) 
     std::string why;
     auto parsed = JsonText::Parse(text, why);
     if (!parsed) {
-        Ignore(source, "not valid JSON (" + why + ")");
-        Publish(nlohmann::json::object());
+        UseDefaults(source, "not valid JSON (" + why + ")");
         return;
     }
     nlohmann::json values = std::move(*parsed);
     if (!values.is_object()) {
-        Ignore(source, std::string("a JSON object was expected but it holds a ") + values.type_name());
-        Publish(nlohmann::json::object());
+        UseDefaults(source, std::string("a JSON object was expected but it holds a ") + values.type_name());
         return;
     }
     const size_t count = values.size();

@@ -57,7 +57,8 @@ class JsonRemoteConfig final : public RemoteConfig {
     void Publish(nlohmann::json values);
     void StopFetch();
     static bool IsUrl(std::string_view text);
-    static void Ignore(const std::string& source, const std::string& problem);
+    // One log line naming the source and the problem; every read answers its default.
+    void UseDefaults(const std::string& source, const std::string& problem);
 
     mutable std::mutex mutex_;
     nlohmann::json values_ = nlohmann::json::object();

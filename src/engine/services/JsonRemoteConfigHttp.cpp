@@ -17,8 +17,7 @@ void JsonRemoteConfig::FetchUrl(const std::string& url, std::chrono::millisecond
 
     auto client = std::make_shared<httplib::Client>(origin);
     if (!IsUrl(url) || !client->is_valid()) {
-        Ignore(url, "not an http:// or https:// address this build can fetch");
-        Publish(nlohmann::json::object());
+        UseDefaults(url, "not an http:// or https:// address this build can fetch");
         return;
     }
     client->set_connection_timeout(timeout);
@@ -74,8 +73,7 @@ void JsonRemoteConfig::FetchUrl(const std::string& url, std::chrono::millisecond
             if (!late()) problem = "request failed: " + httplib::to_string(result.error());
         }
         if (!problem.empty()) {
-            Ignore(url, problem);
-            Publish(nlohmann::json::object());
+            UseDefaults(url, problem);
             return;
         }
         Load(body, url);

@@ -23,8 +23,7 @@ struct Request {
 void JsonRemoteConfig::FetchUrl(const std::string& url, std::chrono::milliseconds timeout, size_t maxBytes) {
     StopFetch();
     if (!IsUrl(url)) {
-        Ignore(url, "not an http:// or https:// address this build can fetch");
-        Publish(nlohmann::json::object());
+        UseDefaults(url, "not an http:// or https:// address this build can fetch");
         return;
     }
     // The simulator under node has no browser to fetch with.
@@ -32,8 +31,7 @@ void JsonRemoteConfig::FetchUrl(const std::string& url, std::chrono::millisecond
     const bool canFetch = EM_ASM_INT({ return typeof XMLHttpRequest != 'undefined'; });
     // clang-format on
     if (!canFetch) {
-        Ignore(url, "this program cannot fetch outside a browser; give the configuration as a file");
-        Publish(nlohmann::json::object());
+        UseDefaults(url, "this program cannot fetch outside a browser; give the configuration as a file");
         return;
     }
     {
@@ -53,11 +51,10 @@ void JsonRemoteConfig::FetchUrl(const std::string& url, std::chrono::millisecond
         JsonRemoteConfig* self = request->config;
         self->webFetch_ = nullptr;
         if (f->status != 200) {
-            Ignore(request->url, "HTTP status " + std::to_string(f->status));
-            self->Publish(nlohmann::json::object());
+            self->UseDefaults(request->url, "HTTP status " + std::to_string(f->status));
         } else if (f->numBytes > request->maxBytes) {
-            Ignore(request->url, "the answer is larger than " + std::to_string(request->maxBytes) + " bytes");
-            self->Publish(nlohmann::json::object());
+            self->UseDefaults(request->url,
+                              "the answer is larger than " + std::to_string(request->maxBytes) + " bytes");
         } else {
             self->Load(std::string(f->data, static_cast<size_t>(f->numBytes)), request->url);
         }
@@ -69,11 +66,11 @@ void JsonRemoteConfig::FetchUrl(const std::string& url, std::chrono::millisecond
         if (!request) return;
         JsonRemoteConfig* self = request->config;
         self->webFetch_ = nullptr;
-        Ignore(request->url, f->status ? "HTTP status " + std::to_string(f->status)
-                                       : "request failed (no server, refused by the browser, or no complete "
-                                         "answer within " +
-                                             std::to_string(request->timeoutMs) + " ms)");
-        self->Publish(nlohmann::json::object());
+        self->UseDefaults(request->url,
+                          f->status ? "HTTP status " + std::to_string(f->status)
+                                    : "request failed (no server, refused by the browser, or no complete "
+                                      "answer within " +
+                                          std::to_string(request->timeoutMs) + " ms)");
         delete request;
         emscripten_fetch_close(f);
     };
