@@ -11,6 +11,7 @@
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/SqliteKeyValueStore.h"
 #include "engine/time/World.h"
+#include "game/core/SaveSchema.h"
 
 #include <filesystem>
 #include <memory>
@@ -77,7 +78,7 @@ class GameSession {
     InputSource* InputSourceInUse() { return input_.get(); }
 
     // How many times the game has started on this save (the events' launch markers).
-    static constexpr const char* kLaunchCountKey = "launchCount";
+    static constexpr std::string_view kLaunchCountKey = SaveSchema::launchCount.text;
 
     using StoredValue = std::variant<int32_t, float, std::string>;
     // A --set value: an integer, a float with a decimal point, or a text in

@@ -58,10 +58,7 @@ void GameManager::OnDestroy() {
 
 void GameManager::AddMoneyInGame(int _itemValue) {
     GamePreferences::AddGameCoins(_itemValue * multipleValue);
-    if (UIController* ui = UIController::Instance) {
-        ui->UpdateCoinsUI();
-        ui->RefreshAllButtonUI();
-    }
+    if (UIController* ui = UIController::Instance) ui->RefreshAllButtonUI();
 }
 
 void GameManager::Vibrate(HapticKind kind) {

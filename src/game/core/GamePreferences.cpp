@@ -6,6 +6,7 @@
 #include "engine/services/Log.h"
 #include "engine/services/Random.h"
 #include "engine/services/Services.h"
+#include "game/core/Park.h"
 #include "game/meta/CharacterControl.h"
 
 #include <algorithm>
@@ -51,114 +52,109 @@ std::string Compact(double value, int digits) {
 
 }  // namespace
 
+using S = SaveSchema;
+
 int GamePreferences::GetGameCoins() {
-    return Store().GetInt(coins, 0);
+    return Park::Current().Coins();
 }
 void GamePreferences::AddGameCoins(int Coins) {
-    // A purse at the limit stays full: the money collected there is lost, never wrapped.
-    Store().SetInt(coins, SaturatingAdd(GetGameCoins(), Coins));
+    Park::Current().Credit(Coins);
 }
 void GamePreferences::SubtractGameCoins(int Coins) {
-    // A negative price (a hand-edited save or configuration) would pay the player.
-    const int held = GetGameCoins();
-    if (Coins >= 0 && held >= Coins) Store().SetInt(coins, held - Coins);
+    Park::Current().Spend(Coins);
 }
 
 int GamePreferences::GetTutorial() {
-    return Store().GetInt(tutorial, 0);
+    return Park::Current().TutorialStage();
 }
 void GamePreferences::TutorialDone() {
-    Store().SetInt(tutorial, 1);
+    Park::Current().FinishTutorial();
     if (CharacterControl::Instance) CharacterControl::Instance->CheckTutorialColliders();
 }
 int GamePreferences::GetLevel() {
-    return Store().GetInt(level, 0);
+    return S::level.Get(Store());
 }
 void GamePreferences::SetLevel(int Level) {
-    Store().SetInt(level, Level);
+    S::level.Set(Store(), Level);
 }
 int GamePreferences::GetLevelRetry() {
-    return Store().GetInt(levelRetry, 0);
+    return S::levelRetry.Get(Store());
 }
 void GamePreferences::SetLevelRetry(int Level) {
-    Store().SetInt(levelRetry, Level);
+    S::levelRetry.Set(Store(), Level);
 }
 
 int GamePreferences::GetPlayerSpeedLevel() {
-    return Store().GetInt(playerSpeed, 8);
+    return Park::Current().UpgradeLevel(Upgrade::PlayerSpeed);
 }
 void GamePreferences::SetPlayerSpeedLevel() {
-    Store().SetInt(playerSpeed, SaturatingAdd(GetPlayerSpeedLevel(), 1));
+    Park::Current().LevelUp(Upgrade::PlayerSpeed);
 }
 float GamePreferences::GetPlayerSpeedPriceGrowth() {
     return static_cast<float>(std::max(0, SaturatingMul(SaturatingAdd(GetPlayerSpeedLevel(), 1), 25)));
 }
 int GamePreferences::GetPlayerCapacityLevel() {
-    return Store().GetInt(playerCapacity, 8);
+    return Park::Current().UpgradeLevel(Upgrade::PlayerCapacity);
 }
 void GamePreferences::SetPlayerCapacityLevel() {
-    Store().SetInt(playerCapacity, SaturatingAdd(GetPlayerCapacityLevel(), 1));
+    Park::Current().LevelUp(Upgrade::PlayerCapacity);
 }
 float GamePreferences::GetPlayerCapacityPriceGrowth() {
     return static_cast<float>(std::max(0, SaturatingMul(SaturatingAdd(GetPlayerCapacityLevel(), 1), 25)));
 }
 
 bool GamePreferences::IsVibrationOn() {
-    return Store().GetInt(vibration, 1) == 1;
+    return S::vibration.Get(Store()) == 1;
 }
 void GamePreferences::SetVibration(bool Vibration) {
-    Store().SetInt(vibration, Vibration ? 1 : 0);
+    S::vibration.Set(Store(), Vibration ? 1 : 0);
 }
 bool GamePreferences::IsSoundOn() {
-    return Store().GetInt(sound, 1) == 1;
+    return S::sound.Get(Store()) == 1;
 }
 void GamePreferences::SetSounds(bool Sound) {
-    Store().SetInt(sound, Sound ? 1 : 0);
+    S::sound.Set(Store(), Sound ? 1 : 0);
 }
 float GamePreferences::GetSFxVolume() {
-    return Store().GetFloat(sfxVolume, 1.0f);
+    return S::sfxVolume.Get(Store());
 }
 void GamePreferences::SetSFxVolume(float v) {
-    Store().SetFloat(sfxVolume, v);
+    S::sfxVolume.Set(Store(), v);
 }
 float GamePreferences::GetMusicVolume() {
-    return Store().GetFloat(musicVolume, 1.0f);
+    return S::musicVolume.Get(Store());
 }
 void GamePreferences::SetMusicVolume(float v) {
-    Store().SetFloat(musicVolume, v);
-}
-
-std::string GamePreferences::StationKey(const std::string& key, int buildingId) {
-    return key + "-" + std::to_string(buildingId);
+    S::musicVolume.Set(Store(), v);
 }
 
 int GamePreferences::GetLockerItemMoneyRequired(int id) {
-    return Store().GetInt(StationKey(lockerItemMoneyRequired, id), 0);
+    return S::lockerItemMoneyRequired.Get(Store(), id);
 }
 void GamePreferences::SetLockerItemMoneyRequired(int id, int status) {
-    Store().SetInt(StationKey(lockerItemMoneyRequired, id), status);
+    S::lockerItemMoneyRequired.Set(Store(), id, status);
 }
 bool GamePreferences::GetLockerItemMoneyRequiredHasKey(int id) {
-    return Store().HasKey(StationKey(lockerItemMoneyRequired, id));
+    return S::lockerItemMoneyRequired.Has(Store(), id);
 }
 int GamePreferences::GetFirstOpenStatus(int id) {
-    return Store().GetInt(StationKey(lockFirstOpen, id), 0);
+    return S::lockFirstOpen.Get(Store(), id);
 }
 void GamePreferences::SetFirstOpenStatus(int id, int status) {
-    Store().SetInt(StationKey(lockFirstOpen, id), status);
+    S::lockFirstOpen.Set(Store(), id, status);
 }
 bool GamePreferences::GetLockerItemEventSent(int id) {
-    return Store().HasKey(StationKey(eventSent, id));
+    return S::eventSent.Has(Store(), id);
 }
 void GamePreferences::SetLockerItemEventSent(int id) {
-    Store().SetInt(StationKey(eventSent, id), 1);
+    S::eventSent.Set(Store(), id, 1);
 }
 
 void GamePreferences::SetFirstTimeEntry(int Value) {
-    Store().SetInt(firstTimeEntry, Value);
+    S::firstTimeEntry.Set(Store(), Value);
 }
 int GamePreferences::GetFirstTimeEntry() {
-    return Store().GetInt(firstTimeEntry, 0);
+    return S::firstTimeEntry.Get(Store());
 }
 
 DateTime GamePreferences::GetDate(const std::string& key) {
@@ -173,28 +169,28 @@ DateTime GamePreferences::GetDate(const std::string& key) {
 }
 
 void GamePreferences::SetFirstLoginDate(DateTime t) {
-    Store().SetString(firstLoginDate, FormatLocalDateTime(t));
+    S::firstLoginDate.Set(Store(), FormatLocalDateTime(t));
 }
 DateTime GamePreferences::GetFirstLoginDate() {
     return GetDate(firstLoginDate);
 }
 void GamePreferences::SetLoginDate(DateTime t) {
-    Store().SetString(loginDate, FormatLocalDateTime(t));
+    S::loginDate.Set(Store(), FormatLocalDateTime(t));
 }
 DateTime GamePreferences::GetLoginDate() {
     return GetDate(loginDate);
 }
 void GamePreferences::SetPlayTimeSeconds(int Seconds) {
-    Store().SetInt(playTimeSeconds, Seconds);
+    S::playTimeSeconds.Set(Store(), Seconds);
 }
 int GamePreferences::GetPlayTimeSeconds() {
-    return Store().GetInt(playTimeSeconds, 0);
+    return S::playTimeSeconds.Get(Store());
 }
 void GamePreferences::SetTrackTimer(int timer) {
-    Store().SetInt(trackTimer, timer);
+    S::trackTimer.Set(Store(), timer);
 }
 int GamePreferences::GetTrackTimer() {
-    return Store().GetInt(trackTimer, 0);
+    return S::trackTimer.Get(Store());
 }
 
 std::string GamePreferences::FormatNumberText(int Value) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/services/Clock.h"
+#include "game/core/SaveSchema.h"
 
 #include <string>
 #include <vector>
@@ -9,31 +10,32 @@ namespace pp {
 
 class SceneObject;
 
-// The global keys of the save, with typed getters and setters. Every setter
-// writes the store at once and every getter reads it: nothing is cached, so
-// a crash loses nothing and two writers never disagree.
+// The global keys of the save (declared in SaveSchema), with typed getters
+// and setters. Every setter writes the store at once and every getter reads
+// it: nothing is cached, so a crash loses nothing and two writers never
+// disagree. The coins and the tutorial go through the Park, which announces them.
 class GamePreferences {
   public:
     GamePreferences() = delete;
 
-    static inline const std::string coins = "coins";
-    static inline const std::string tutorial = "tutorial";
-    static inline const std::string level = "level";
-    static inline const std::string levelRetry = "retrylevel";
-    static inline const std::string playerSpeed = "playerSpeed";
-    static inline const std::string playerCapacity = "playerCapacity";
-    static inline const std::string vibration = "vibration";
-    static inline const std::string sound = "sound";
-    static inline const std::string sfxVolume = "sfxVolume";
-    static inline const std::string musicVolume = "musicVolume";
-    static inline const std::string firstTimeEntry = "firstTimeEntry";
-    static inline const std::string firstLoginDate = "firstLoginDate";
-    static inline const std::string loginDate = "loginDate";
-    static inline const std::string playTimeSeconds = "playTimeSeconds";
-    static inline const std::string trackTimer = "trackTimer";
-    static inline const std::string lockerItemMoneyRequired = "lockerItemMoneyRequired";
-    static inline const std::string lockFirstOpen = "lockFirstOpen";
-    static inline const std::string eventSent = "eventSent";
+    static inline const std::string coins{SaveSchema::coins.text};
+    static inline const std::string tutorial{SaveSchema::tutorial.text};
+    static inline const std::string level{SaveSchema::level.text};
+    static inline const std::string levelRetry{SaveSchema::levelRetry.text};
+    static inline const std::string playerSpeed{SaveSchema::playerSpeed.text};
+    static inline const std::string playerCapacity{SaveSchema::playerCapacity.text};
+    static inline const std::string vibration{SaveSchema::vibration.text};
+    static inline const std::string sound{SaveSchema::sound.text};
+    static inline const std::string sfxVolume{SaveSchema::sfxVolume.text};
+    static inline const std::string musicVolume{SaveSchema::musicVolume.text};
+    static inline const std::string firstTimeEntry{SaveSchema::firstTimeEntry.text};
+    static inline const std::string firstLoginDate{SaveSchema::firstLoginDate.text};
+    static inline const std::string loginDate{SaveSchema::loginDate.text};
+    static inline const std::string playTimeSeconds{SaveSchema::playTimeSeconds.text};
+    static inline const std::string trackTimer{SaveSchema::trackTimer.text};
+    static inline const std::string lockerItemMoneyRequired{SaveSchema::lockerItemMoneyRequired.Stem()};
+    static inline const std::string lockFirstOpen{SaveSchema::lockFirstOpen.Stem()};
+    static inline const std::string eventSent{SaveSchema::eventSent.Stem()};
 
     // Coins and progress.
     static int GetGameCoins();
@@ -98,7 +100,6 @@ class GamePreferences {
 
   private:
     static DateTime GetDate(const std::string& key);
-    static std::string StationKey(const std::string& key, int buildingId);
 };
 
 }  // namespace pp

@@ -4,6 +4,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/services/Services.h"
 #include "game/core/EconomyController.h"
+#include "game/core/Park.h"
+#include "game/core/SaveSchema.h"
 #include "game/monetisation/Analytics.h"
 #include "game/monetisation/EventsDateTime.h"
 
@@ -20,8 +22,10 @@ KeyValueStore& Store() {
     return Services::Store();
 }
 
-void Add(const std::string& key, int delta) {
-    Store().SetInt(key, SaturatingAdd(Store().GetInt(key, 0), delta));
+using S = SaveSchema;
+
+void Add(const IndexedSaveKey<int>& key, int poolID, int delta) {
+    key.Set(Store(), poolID, SaturatingAdd(key.Get(Store(), poolID), delta));
 }
 
 // A level's price grows with the level; a stored level at the int limits
@@ -48,112 +52,104 @@ void SaveManager::OnDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
-std::string SaveManager::PoolKey(int poolID, const char* suffix) {
-    return "poolID_" + std::to_string(poolID) + suffix;
-}
-
 int SaveManager::GetTrashesInHolder(int poolID) {
-    return Store().GetInt("poolID" + std::to_string(poolID) + "_trashsSavedInHolder", 0);
+    return S::trashesInHolder.Get(Store(), poolID);
 }
 void SaveManager::SetTrashesInHolder(int poolID, int value) {
-    Add("poolID" + std::to_string(poolID) + "_trashsSavedInHolder", value);
+    Add(S::trashesInHolder, poolID, value);
 }
 void SaveManager::SubTrashesInHolder(int poolID) {
-    const std::string key = "poolID" + std::to_string(poolID) + "_trashsSavedInHolder";
-    Store().SetInt(key, std::max(0, SaturatingSub(Store().GetInt(key, 0), 1)));
+    S::trashesInHolder.Set(Store(), poolID, std::max(0, SaturatingSub(GetTrashesInHolder(poolID), 1)));
 }
 
 int SaveManager::GetMoneyFromMoneyCollector(const std::string& name) {
-    return Store().GetInt("moneyCollector" + name, 0);
+    return Park::Current().Pile(name);
 }
 void SaveManager::AddMoneyMoneyCollector(const std::string& name) {
-    Add("moneyCollector" + name, 1);
+    Park::Current().AddToPile(name);
 }
 void SaveManager::SubMoneyFromMoneyCollector(const std::string& name) {
-    // A pile never holds fewer than no items: a negative count would make the
-    // next rebuild of the pile skip real money.
-    const std::string key = "moneyCollector" + name;
-    Store().SetInt(key, std::max(0, SaturatingSub(Store().GetInt(key, 0), 1)));
+    Park::Current().TakeFromPile(name);
 }
 
 int SaveManager::GetRobotLevel(int poolID) {
-    return Store().GetInt(PoolKey(poolID, "_RobotLevel"), 0);
+    return Park::Current().UpgradeLevel(Upgrade::RobotLength, poolID);
 }
 void SaveManager::IncrementRobotLevel(int poolID) {
-    Add(PoolKey(poolID, "_RobotLevel"), 1);
+    Park::Current().LevelUp(Upgrade::RobotLength, poolID);
 }
 float SaveManager::GetRobotLevelPrice(int poolID) {
     return LevelPrice(StartPriceLength(), GetRobotLevel(poolID));
 }
 int SaveManager::GetMagnetLevel(int poolID) {
-    return Store().GetInt(PoolKey(poolID, "_magnetLevel"), 0);
+    return Park::Current().UpgradeLevel(Upgrade::MagnetPower, poolID);
 }
 void SaveManager::IncrementMagnetLevel(int poolID) {
-    Add(PoolKey(poolID, "_magnetLevel"), 1);
+    Park::Current().LevelUp(Upgrade::MagnetPower, poolID);
 }
 float SaveManager::GetMagnetLevelPrice(int poolID) {
     return LevelPrice(StartPricePower(), GetMagnetLevel(poolID));
 }
 
 int SaveManager::GetTrashHolderCapacityLevel() {
-    return Store().GetInt(trashHolderCapcityLevel, 0);
+    return Park::Current().UpgradeLevel(Upgrade::TrashHolder);
 }
 void SaveManager::IncrementTrashHolderCapcityLevel() {
-    Add(trashHolderCapcityLevel, 1);
+    Park::Current().LevelUp(Upgrade::TrashHolder);
 }
 float SaveManager::GetTrashHolderPrice() {
     return LevelPrice(25, GetTrashHolderCapacityLevel());
 }
 
 int SaveManager::GetChunkID(int poolID) {
-    return Store().GetInt(PoolKey(poolID, "_chunk_ID"), 0);
+    return S::chunkID.Get(Store(), poolID);
 }
 void SaveManager::AddChunkID(int poolID) {
-    Add(PoolKey(poolID, "_chunk_ID"), 1);
+    Add(S::chunkID, poolID, 1);
 }
 void SaveManager::ResetChunkID(int poolID) {
-    Store().SetInt(PoolKey(poolID, "_chunk_ID"), 0);
+    S::chunkID.Set(Store(), poolID, 0);
 }
 bool SaveManager::IsPoolClean(int poolID) {
-    return Store().GetInt(PoolKey(poolID, "_isClean"), 0) > 0;
+    return Park::Current().IsPoolClean(poolID);
 }
 void SaveManager::SetPoolClean(int poolID) {
-    Store().SetInt(PoolKey(poolID, "_isClean"), 1);
+    Park::Current().Clean(poolID);
     Analytics::TrackEvent("Pool-" + std::to_string(poolID) + "-Reached-By-User");
 }
 void SaveManager::SetPoolDirty(int poolID) {
-    Store().SetInt(PoolKey(poolID, "_isClean"), 0);
+    Park::Current().Dirty(poolID);
 }
 
 bool SaveManager::IsPoolUnlocked(int poolID) {
-    return Store().GetInt(PoolKey(poolID, "_isUnlocked"), 0) > 0;
+    return Park::Current().IsPoolUnlocked(poolID);
 }
 void SaveManager::SetPoolUnlock(int poolID) {
-    Store().SetInt(PoolKey(poolID, "_isUnlocked"), 1);
+    Park::Current().Unlock(poolID);
     if (poolID > 0) {
         Analytics::TrackEvent("UnlockedPool:Pool_" + std::to_string(poolID),
                               static_cast<float>(EventsDateTime::GetGameplayTime(DateTimeFormat::Seconds)));
     }
 }
 int SaveManager::GetPoolPrice(int poolID) {
-    return Store().GetInt("poolPrice_" + std::to_string(poolID), 0);
+    return Park::Current().PoolPaidSoFar(poolID);
 }
 void SaveManager::AddPoolPrice(int poolID, int value) {
-    Add("poolPrice_" + std::to_string(poolID), value);
+    Park::Current().AddPaid(poolID, value);
 }
 
 void SaveManager::SetPlayerMissedMoneyBag(int poolID) {
-    Store().SetInt("PlayerMissedMoneyBag_" + std::to_string(poolID), 1);
+    S::playerMissedMoneyBag.Set(Store(), poolID, 1);
 }
 bool SaveManager::IsPlayerMissedMoneyBag(int poolID) {
-    return Store().GetInt("PlayerMissedMoneyBag_" + std::to_string(poolID), 0) != 0;
+    return S::playerMissedMoneyBag.Get(Store(), poolID) != 0;
 }
 
 void SaveManager::WaterParkTutorialDone() {
-    Store().SetInt(waterParkTutorial, 1);
+    S::waterParkTutorial.Set(Store(), 1);
 }
 bool SaveManager::IsWaterParkTutorialDone() {
-    return Store().GetInt(waterParkTutorial, 0) > 0;
+    return S::waterParkTutorial.Get(Store()) > 0;
 }
 
 }  // namespace pp

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/Behaviour.h"
+#include "game/core/SaveSchema.h"
 
 #include <string>
 
@@ -8,14 +9,16 @@ namespace pp {
 
 class FieldList;
 
-// The per-pool and per-money-pile part of the save. Like GamePreferences it
-// writes through and caches nothing; the operations are static.
+// The per-pool and per-money-pile part of the save (keys declared in
+// SaveSchema). Like GamePreferences it writes through and caches nothing; the
+// operations are static. Piles, payments, locks, cleanliness and upgrades go
+// through the Park, which announces them.
 class SaveManager : public Behaviour {
   public:
     static inline SaveManager* Instance = nullptr;
 
-    static inline const std::string trashHolderCapcityLevel = "TrashHolderCapacityLevel";
-    static inline const std::string waterParkTutorial = "waterParkTutorial";
+    static inline const std::string trashHolderCapcityLevel{SaveSchema::trashHolderCapacityLevel.text};
+    static inline const std::string waterParkTutorial{SaveSchema::waterParkTutorial.text};
 
     void OnCreate() override;
     void OnDestroy() override;
@@ -64,9 +67,6 @@ class SaveManager : public Behaviour {
     static bool IsWaterParkTutorialDone();
 
     static void RegisterFields(FieldList& f);
-
-  private:
-    static std::string PoolKey(int poolID, const char* suffix);
 };
 
 }  // namespace pp

@@ -15,6 +15,7 @@
 #include "game/core/GameAudio.h"
 #include "game/core/GameManager.h"
 #include "game/core/GamePreferences.h"
+#include "game/core/Park.h"
 #include "game/core/SaveManager.h"
 #include "game/meta/LockedItem.h"
 #include "game/meta/MoneyBagController.h"
@@ -282,7 +283,7 @@ void CharacterControl::OnTriggerStay(Collider& other) {
         LockedItem* station = ZoneOf<LockedItem>(other);
         if (!station || !station->poolController) return;
         const int p = station->poolController->ID;
-        if (!SaveManager::IsPoolClean(p - 1)) {
+        if (!Park::Current().CanUnlock(p)) {
             Log::Info("this locker cant be opened now");
             return;
         }

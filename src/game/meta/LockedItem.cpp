@@ -8,6 +8,7 @@
 #include "game/core/EconomyController.h"
 #include "game/core/GameAudio.h"
 #include "game/core/GamePreferences.h"
+#include "game/core/Park.h"
 #include "game/core/SaveManager.h"
 #include "game/meta/CharacterControl.h"
 #include "game/meta/PoolController.h"
@@ -58,20 +59,12 @@ void LockedItem::RefreshMoneyTMPRO() {
 }
 
 void LockedItem::UnlockPool(int value) {
-    if (GamePreferences::GetGameCoins() <= 0) return;
-    const int remaining = Remaining();
-    if (remaining <= 0) return;
-    const int coins = GamePreferences::GetGameCoins();
-    int amount = (coins <= kSmallStepLimit || remaining <= kSmallStepLimit) ? value : 10 * value;
-    // Never more than is held (the coin store would refuse it while the paid
-    // total still grew) nor more than is still to pay.
-    amount = std::min({amount, coins, remaining});
+    Park& park = Park::Current();
+    const int amount = park.PaymentFor(PoolID(), priceOfPool, value, kSmallStepLimit);
     if (amount <= 0) return;
 
     if (CharacterControl::Instance) CharacterControl::Instance->DropMoneyInLockedItem(this);
-    SaveManager::AddPoolPrice(PoolID(), amount);
-    GamePreferences::SubtractGameCoins(amount);
-    if (UIController::Instance) UIController::Instance->UpdateCoinsUI();
+    park.Pay(PoolID(), amount);
     RefreshMoneyTMPRO();
     if (SaveManager::GetPoolPrice(PoolID()) >= priceOfPool)
         Invoke("PoolUnclocked", kUnlockDelay, [this] { PoolUnclocked(); });

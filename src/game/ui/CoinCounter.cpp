@@ -6,6 +6,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Text.h"
 #include "game/core/GamePreferences.h"
+#include "game/core/Park.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,13 +27,32 @@ float CoinCounter::Step(float shown, float target, float span, float dt, float d
     return shown + (target > shown ? step : -step);
 }
 
+void CoinCounter::Show(float coins) {
+    if (auto* label = Object().GetComponent<Text>())
+        label->text = GamePreferences::FormatNumberText(static_cast<int>(std::lround(coins)));
+}
+
 void CoinCounter::OnStart() {
-    shown_ = target_ = static_cast<float>(GamePreferences::GetGameCoins());
+    Park& park = Park::Current();
+    coins_ = shown_ = target_ = static_cast<float>(park.Coins());
+    Show(shown_);
+    subscription_ = park.CoinsChanged.Subscribe([this](int coins) {
+        coins_ = static_cast<float>(coins);
+        // Nothing to count through: the label follows at once.
+        if (duration <= 0.0f) {
+            target_ = shown_ = coins_;
+            Show(shown_);
+        }
+    });
+}
+
+void CoinCounter::OnDestroy() {
+    Park::Current().CoinsChanged.Unsubscribe(subscription_);
+    subscription_ = 0;
 }
 
 void CoinCounter::OnLateUpdate() {
-    auto* label = Object().GetComponent<Text>();
-    const float coins = static_cast<float>(GamePreferences::GetGameCoins());
+    const float coins = coins_;
     if (coins != target_) {
         if (coins > target_) {
             // Money in: the label jumps up and settles, once per gain.
@@ -46,7 +66,7 @@ void CoinCounter::OnLateUpdate() {
     }
     if (shown_ == target_) return;
     shown_ = Step(shown_, target_, span_, Time::unscaledDeltaTime, duration);
-    if (label) label->text = GamePreferences::FormatNumberText(static_cast<int>(std::lround(shown_)));
+    Show(shown_);
 }
 
 }  // namespace pp

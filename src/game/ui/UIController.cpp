@@ -17,6 +17,7 @@
 #include "game/core/GameAudio.h"
 #include "game/core/GameManager.h"
 #include "game/core/GamePreferences.h"
+#include "game/core/Park.h"
 #include "game/meta/CharacterControl.h"
 #include "game/meta/MoneyBagController.h"
 #include "game/monetisation/Analytics.h"
@@ -263,7 +264,8 @@ void UIController::ResetNormalGPUIFillImage() {
 }
 
 void UIController::UpdateCoinsUI() {
-    if (coinTMPRO) coinTMPRO->text = GamePreferences::FormatNumberText(GamePreferences::GetGameCoins());
+    // The label's writer is its coin counter; this only has the coins said again.
+    Park::Current().AnnounceCoins();
 }
 
 void UIController::UpdateCurrentScore() {

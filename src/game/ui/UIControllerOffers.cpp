@@ -218,7 +218,6 @@ void UIController::RewardPlayerAfterMoneyBag() {
     }
     if (CharacterControl::Instance) CharacterControl::Instance->StartMoneyAnim();
     GamePreferences::AddGameCoins(worth);
-    UpdateCoinsUI();
     UpdateRobotLevelButton(-1);
     UpdateMagnetLevelButton(-1);
     GiveCharacterInputBack();

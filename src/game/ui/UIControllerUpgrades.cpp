@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/GameAudio.h"
 #include "game/core/GamePreferences.h"
+#include "game/core/Park.h"
 #include "game/core/SaveManager.h"
 #include "game/meta/CharacterControl.h"
 #include "game/meta/PumpMachineController.h"
@@ -226,16 +227,10 @@ void UIController::BuyPlayerUpgrade(const std::string& row) {
     if (SaturatingAdd(level, 1) >= (speed ? character->maxMovementSpeed : character->maxPlayerCap)) return;
     const int price = Coins(speed ? GamePreferences::GetPlayerSpeedPriceGrowth()
                                   : GamePreferences::GetPlayerCapacityPriceGrowth());
-    if (GamePreferences::GetGameCoins() < price) {
+    if (!Park::Current().Buy(speed ? Upgrade::PlayerSpeed : Upgrade::PlayerCapacity, -1, price)) {
         RefusePurchase(speed ? UpdgradePlayerSpeedButton : UpdgradePlayerCapacityButton);
         return;
     }
-    GamePreferences::SubtractGameCoins(price);
-    if (speed)
-        GamePreferences::SetPlayerSpeedLevel();
-    else
-        GamePreferences::SetPlayerCapacityLevel();
-    UpdateCoinsUI();
     UpdateRobotLevelButton(-1);
     UpdateMagnetLevelButton(-1);
     GameAudio::Play("upgrade");
@@ -255,13 +250,10 @@ void UIController::OnClickTrashHolderCapacityUpgradeButton() {
     const CharacterControl* character = CharacterControl::Instance;
     if (!character || SaveManager::GetTrashHolderCapacityLevel() >= character->maxTrashHolderCap) return;
     const int price = Coins(SaveManager::GetTrashHolderPrice());
-    if (GamePreferences::GetGameCoins() < price) {
+    if (!Park::Current().Buy(Upgrade::TrashHolder, -1, price)) {
         RefusePurchase(UpdgradeFuelButton);
         return;
     }
-    GamePreferences::SubtractGameCoins(price);
-    SaveManager::IncrementTrashHolderCapcityLevel();
-    UpdateCoinsUI();
     UpdateRobotLevelButton(-1);
     UpdateMagnetLevelButton(-1);
     UpdateTrashHolderCapacityButton();
@@ -297,22 +289,19 @@ void UIController::UpgradeVacuum(int poolID, bool _isAds, VacRow kind) {
     // Past the last template there is no robot or head to build, watched video or not.
     const int level = length ? SaveManager::GetRobotLevel(poolID) : SaveManager::GetMagnetLevel(poolID);
     if (level >= VacCap(poolID, kind)) return;
-    if (!_isAds) {
+    const Upgrade upgrade = length ? Upgrade::RobotLength : Upgrade::MagnetPower;
+    if (_isAds) {
+        Park::Current().LevelUp(upgrade, poolID);
+    } else {
         const int price = Coins(length ? SaveManager::GetRobotLevelPrice(poolID)
                                        : SaveManager::GetMagnetLevelPrice(poolID));
-        if (GamePreferences::GetGameCoins() < price) {
+        if (!Park::Current().Buy(upgrade, poolID, price)) {
             const VaccumUpgradeUI* row = RowOf(poolID);
             RefusePurchase(row ? (length ? row->UpdgradeRobotLengthButton : row->UpdgradeMagnetButton)
                                : nullptr);
             return;
         }
-        GamePreferences::SubtractGameCoins(price);
     }
-    if (length)
-        SaveManager::IncrementRobotLevel(poolID);
-    else
-        SaveManager::IncrementMagnetLevel(poolID);
-    UpdateCoinsUI();
     if (length)
         UpdateRobotLevelButton(poolID);
     else

@@ -164,11 +164,11 @@ TEST(CoinCounterStep, CountsAtAnEvenPaceAndLandsExactly) {
 TEST_F(HudFeel, CounterCountsUpBouncesAndSettlesOnTheHudsText) {
     SetCoins(10);
     BuildPark();
-    auto* counter = Obj("/Canvas/Coins")->AddComponent<CoinCounter>();
+    auto* counter = Obj("/Canvas/Coins")->GetComponent<CoinCounter>();
+    counter->duration = 0.45f;
     Frames(1);
     ASSERT_EQ(TextAt("/Canvas/Coins"), "10");
-    SetCoins(1510);
-    ui->UpdateCoinsUI();
+    GamePreferences::AddGameCoins(1500);
     Frames(1);
     EXPECT_GT(Obj("/Canvas/Coins")->GetTransform().LocalScale().x, 1.1f) << "the counter jumps";
     std::vector<std::string> texts;
@@ -180,6 +180,26 @@ TEST_F(HudFeel, CounterCountsUpBouncesAndSettlesOnTheHudsText) {
     EXPECT_GT(counter->Shown(), 1509.0f);
     EXPECT_EQ(TextAt("/Canvas/Coins"), GamePreferences::FormatNumberText(1510));
     EXPECT_NEAR(Obj("/Canvas/Coins")->GetTransform().LocalScale().x, 1.0f, 1e-3f);
+}
+
+TEST_F(HudFeel, CoinLabelHasOneWriterThatListensToThePark) {
+    SetCoins(10);
+    BuildPark();
+    ASSERT_EQ(TextAt("/Canvas/Coins"), "10");
+    // Every change of the coins reaches the label through the park's announcement.
+    GamePreferences::AddGameCoins(5);
+    EXPECT_EQ(TextAt("/Canvas/Coins"), "15");
+    GamePreferences::SubtractGameCoins(3);
+    EXPECT_EQ(TextAt("/Canvas/Coins"), "12");
+    // The HUD itself never writes it: without its counter the label keeps its text.
+    scene().Destroy(Obj("/Canvas/Coins")->GetComponent<CoinCounter>());
+    Frames(1);
+    Obj("/Canvas/Coins")->GetComponent<Text>()->text = "mine";
+    GamePreferences::AddGameCoins(100);
+    ui->UpdateCoinsUI();
+    Frames(1);
+    EXPECT_EQ(TextAt("/Canvas/Coins"), "mine");
+    EXPECT_EQ(Park::Current().CoinsChanged.SubscriberCount(), 0u) << "the counter stopped listening";
 }
 
 TEST(SuctionCueTest, RingsCloseInOnTheHeadOneAfterAnother) {

@@ -6,6 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/core/Park.h"
 #include "game/meta/CharacterControl.h"
 #include "game/meta/MoneyBagController.h"
 #include "game/meta/PoolController.h"
@@ -74,7 +75,7 @@ inline std::string HudLayout(bool withPark) {
     {"name": "Start", "active": false}, {"name": "InGame"}, {"name": "Lose"}, {"name": "Win"},
     {"name": "Common", "active": false}, {"name": "PlayerPanel"}, {"name": "NormalGP"}, {"name": "Clean"},
     {"name": "EnterFill", "components": [{"type": "Image", "fillAmount": 0.7}]}, {"name": "Home"},
-    {"name": "Level", "components": [{"type": "Text"}]}, {"name": "Coins", "components": [{"type": "Text"}]},
+    {"name": "Level", "components": [{"type": "Text"}]}, {"name": "Coins", "components": [{"type": "Text"}, {"type": "CoinCounter", "duration": 0}]},
     {"name": "Scores", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
                                        "sizeDelta": [0, 0]}]},
     {"name": "Drag", "active": false}, {"name": "InfinityHand", "active": false}, {"name": "HomeHand"},
@@ -176,7 +177,11 @@ class HudTest : public WorldFixture {
     int Popups() { return Obj("/Canvas/Scores")->GetTransform().ChildCount(); }
     int Suggested(const std::string& placement) { return analytics.Count("rewarded:suggested:" + placement); }
 
-    void SetCoins(int coins) { store.SetInt("coins", coins); }
+    // Written behind the park's back, so it says them again for the coin label.
+    void SetCoins(int coins) {
+        store.SetInt("coins", coins);
+        Park::Current().AnnounceCoins();
+    }
     int Coins() { return store.GetInt("coins", 0); }
 
     ScriptedInput input;
