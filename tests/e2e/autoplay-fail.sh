@@ -3,6 +3,7 @@
 # reward is granted and the character is never left frozen. Pools 2 and 3
 # cost less here so that the run stays short; the path through the game is
 # the same.
+PP_BUILD=release  # the sanitizers add nothing to what this checks (see lib.bash)
 source "$(dirname "$0")/lib.bash"
 source "$(dirname "$0")/autoplay-checks.bash"
 

@@ -2,6 +2,7 @@
 # The autopilot stopped half-way and started again on the same folder goes on
 # from the store and still finishes. Pools 2 and 3 cost less here so that the
 # runs stay short.
+PP_BUILD=release  # the sanitizers add nothing to what this checks (see lib.bash)
 source "$(dirname "$0")/lib.bash"
 source "$(dirname "$0")/autoplay-checks.bash"
 

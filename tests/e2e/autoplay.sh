@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The autopilot plays a fresh save through the tutorial to every pool clean,
-# every rewarded video watched to its end.
+# every rewarded video watched to its end: on the sanitizer build with pools 2
+# and 3 cheaper (the same path through the game and the same ad answers, in a
+# third of the frames), and once at the default prices on the release build.
 source "$(dirname "$0")/lib.bash"
 source "$(dirname "$0")/autoplay-checks.bash"
 
@@ -12,9 +14,18 @@ set -e
 [ "$rc" = 2 ] || fail "--autoplay with --script exited $rc, not 2"
 [ "$msg" = "poolpark-sim: --autoplay and --script cannot be combined" ] || fail "message: $msg"
 
+# The default prices: the whole game within the hour.
+"$FAST_SIM" --data-dir "$WORK/full" --autoplay --until all-clean --seconds 3600 --ads watch --dump-store \
+  >"$WORK/full.out" 2>"$WORK/full.err" || fail "the autopilot did not finish at the default prices: $(tail -n 5 "$WORK/full.err")"
+check_finished_store "$(tail -n 1 "$WORK/full.out")"
+check_events "$WORK/full/events.jsonl"
+check_interstitials "$WORK/full/events.jsonl"
+echo "autoplay (default prices): all clean at $(sim_seconds "$WORK/full") s simulated"
+
+echo '{"I_ECO_POOL_PRICE_THREE": 250, "I_ECO_POOL_PRICE_FOUR": 450}' > "$WORK/cheap.json"
 D="$WORK/watch"
 start=$(date +%s)
-"$SIM" --data-dir "$D" --autoplay --until all-clean --seconds 3600 --ads watch --dump-store \
+"$SIM" --data-dir "$D" --autoplay --until all-clean --seconds 1500 --ads watch --remote-config "$WORK/cheap.json" --dump-store \
   >"$WORK/watch.out" 2>"$WORK/watch.err" || fail "the autopilot did not finish: $(tail -n 5 "$WORK/watch.err")"
 wall=$(( $(date +%s) - start ))
 store="$(tail -n 1 "$WORK/watch.out")"

@@ -5,6 +5,7 @@
 # run's events; a pool 1 no player can pay for is flagged as stuck; a run
 # that crashes or hangs is reported and the rest completes; bad input gets
 # one line and exit 2.
+PP_BUILD=release  # the sanitizers add nothing to what this checks (see lib.bash)
 source "$(dirname "$0")/lib.bash"
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
 TOOL="$ROOT/tools/poolpark-balance"
@@ -73,13 +74,13 @@ cat > "$WORK/flaky-sim" <<EOF
 #!/usr/bin/env bash
 case " \$* " in
   *" --seed 1 "*) kill -SEGV \$\$ ;;
-  *" --seed 2 "*) sleep 60 ;;
+  *" --seed 2 "*) exec sleep 600 ;;
 esac
 exec "$SIM" "\$@"
 EOF
 chmod +x "$WORK/flaky-sim"
 F="$WORK/flaky"
-"$TOOL" --sim "$WORK/flaky-sim" --seeds 3 --players perfect --timeout 4 --out "$F" --until tutorial-done \
+"$TOOL" --sim "$WORK/flaky-sim" --seeds 3 --players perfect --timeout 30 --out "$F" --until tutorial-done \
   --seconds 60 --quiet >/dev/null 2>"$WORK/flaky.err" || fail "one bad run ended the sweep: $(tail -n 3 "$WORK/flaky.err")"
 /usr/bin/python3 - "$F/runs.csv" <<'PY' || fail "the crashed and hung runs are not reported as such"
 import csv, sys

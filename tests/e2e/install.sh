@@ -2,6 +2,7 @@
 # The installed game: `cmake --install` into a temporary prefix, then the
 # installed programs run from another folder and find their installed assets;
 # the menu entry and the AppStream metadata validate; --version is one line.
+PP_BUILD=release  # the sanitizers add nothing to what this checks (see lib.bash)
 source "$(dirname "$0")/lib.bash"
 
 BUILD="$(dirname "$SIM")/.."

@@ -5,6 +5,7 @@
 # POOLPARK_KILL_SOAK=N runs N kills at random moments instead of the short 12 (a soak, for example
 # POOLPARK_KILL_SOAK=300); the save's POOLPARK_CRASH_AFTER_COMMIT=N test hook kills the program
 # right after its Nth commit.
+PP_BUILD=release  # the sanitizers add nothing to what this checks (see lib.bash)
 source "$(dirname "$0")/lib.bash"
 
 KILLS="${POOLPARK_KILL_SOAK:-12}"
@@ -115,7 +116,8 @@ for ((k = 1; k <= KILLS; k++)); do
     rc=$?
     set -e
   fi
-  [ "$rc" = 137 ] || [ "$rc" = 0 ] || fail "kill $k: exit $rc"
+  # 3: the run's simulated time ran out before the kill (a quick build plays fast).
+  [ "$rc" = 137 ] || [ "$rc" = 0 ] || [ "$rc" = 3 ] || fail "kill $k: exit $rc"
   [ -f "$D/save.db" ] || continue  # killed before the save was made
   prev=()
   [ -f "$WORK/state.json" ] && prev=("$WORK/state.json")

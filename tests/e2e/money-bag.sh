@@ -4,6 +4,7 @@
 # `clean` closes the rewarded item's panel that stops the robot, and a game
 # that ended with a bag's offer up plays on to every pool clean whatever the
 # videos do.
+PP_BUILD=release  # the sanitizers add nothing to what this checks (see lib.bash)
 source "$(dirname "$0")/lib.bash"
 source "$(dirname "$0")/autoplay-checks.bash"
 

@@ -3,6 +3,7 @@
 # tutorial is done: clean pool 0, carry its bags to the shredder, collect the
 # money and buy pool 1. Then relaunches: the piles and bags come back from
 # the store, and customers pay at the desk and swim in the clean pool.
+PP_BUILD=release  # the sanitizers add nothing to what this checks (see lib.bash)
 source "$(dirname "$0")/lib.bash"
 
 D="$WORK/park"

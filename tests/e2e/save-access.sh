@@ -3,6 +3,7 @@
 # read-only save plays on without saving and says so once; an unreadable save, or one whose -wal
 # is a folder, stops the program with exit 5; the file stays byte for byte what it was. A save
 # one byte short is damage: moved aside whole, never written over.
+PP_BUILD=release  # the sanitizers add nothing to what this checks (see lib.bash)
 source "$(dirname "$0")/lib.bash"
 
 # Permissions bind root too once it gives up overriding them (CI runs as root).

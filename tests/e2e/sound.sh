@@ -4,6 +4,7 @@
 # collected, payment ticks and the unlock fanfare, in that order, with the music cross-fading at
 # the mode switches. With "sound" 0 nothing plays; "sfxVolume" 0.5 halves every gain.
 # Then the settings panel through its buttons: it pauses the game and its values survive a relaunch.
+PP_BUILD=release  # the sanitizers add nothing to what this checks (see lib.bash)
 source "$(dirname "$0")/lib.bash"
 
 cat > "$WORK/loop.txt" <<'EOF2'

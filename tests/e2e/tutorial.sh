@@ -2,6 +2,7 @@
 # The first-run tutorial played step by step by script commands: after each
 # step the next guide arrow is shown and the character's zones open in the
 # order of the tutorial's steps.
+PP_BUILD=release  # the sanitizers add nothing to what this checks (see lib.bash)
 source "$(dirname "$0")/lib.bash"
 
 D="$WORK/first"

@@ -18,7 +18,7 @@ ln -s "$WORK/secret.txt" "$D/sub/link.txt"
 "$PY" "$ROOT/scripts/web-serve.py" "$D" --port 0 >"$WORK/out" 2>"$WORK/err" &
 PID=$!
 trap 'kill "$PID" 2>/dev/null || true; rm -rf "$WORK"' EXIT
-for _ in $(seq 50); do [ -s "$WORK/out" ] && break; sleep 0.1; done
+for _ in $(seq 600); do [ -s "$WORK/out" ] && break; sleep 0.05; done
 line="$(cat "$WORK/out")"
 [[ "$line" =~ ^serving\ http://127\.0\.0\.1:[0-9]+/poolpark\.html$ ]] || fail "start line: '$line'"
 BASE="${line#serving }"

@@ -4,6 +4,7 @@
 # view, the character kept in the middle part of the screen while it walks, and nothing that
 # moves standing still for a frame (the physics steps 50 times a second, the window draws 60)
 # in a scripted walk and a scripted sweep of the robot's arm.
+PP_BUILD=release  # the sanitizers add nothing to what this checks (see lib.bash)
 source "$(dirname "$0")/lib.bash"
 source "$(dirname "$0")/window-lib.bash"
 

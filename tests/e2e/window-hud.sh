@@ -3,6 +3,7 @@
 # finger, the tutorial hand moving, "DRAG TO MOVE" gone once the player has moved, a greyed buy
 # button when the coins fall short, and the banner over a clean pool. Places follow
 # tools/make_park_layout.py (HUD rects in canvas units) and the joystick's radius there (110 px).
+PP_BUILD=release  # the sanitizers add nothing to what this checks (see lib.bash)
 source "$(dirname "$0")/lib.bash"
 source "$(dirname "$0")/window-lib.bash"
 # Mesa's worker threads can trip LeakSanitizer itself at exit: the pictures are what is checked.

@@ -3,6 +3,7 @@
 # the pump machine's panel and its Go button at three window sizes (a press on it must start the
 # cleaning, whose progress gauge then shows), the park with customers, autoplay, and the script
 # errors. Places in the pictures follow tools/make_park_layout.py (camera rigs, HUD rects).
+PP_BUILD=release  # the sanitizers add nothing to what this checks (see lib.bash)
 source "$(dirname "$0")/lib.bash"
 source "$(dirname "$0")/window-lib.bash"
 

@@ -3,6 +3,7 @@
 # (docs/window-settings.png is the same view), and the mixed output of SDL's disk audio driver: not silent
 # once the character picks up bags (the music turned down to 0, so what is heard is the effects),
 # silent when the save says "sound" 0.
+PP_BUILD=release  # the sanitizers add nothing to what this checks (see lib.bash)
 source "$(dirname "$0")/lib.bash"
 source "$(dirname "$0")/window-lib.bash"
 
