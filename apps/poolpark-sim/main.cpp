@@ -143,8 +143,10 @@ int main(int argc, char** argv) {
         session.UseInput(std::move(input));
         session.LoadPark();
 
+        // A closed terminal ends the run as a kill would ask: the play time written, a clean quit.
         std::signal(SIGINT, OnSignal);
         std::signal(SIGTERM, OnSignal);
+        std::signal(SIGHUP, OnSignal);
         World& world = session.GetWorld();
         std::optional<ScriptRunner> runner;
         if (script) runner.emplace(std::move(*script), scripted, std::cout, options->script.string());
