@@ -209,6 +209,8 @@ int main(int argc, char** argv) {
             r["frame_us"] = summary(frameMicros);
             // The save's share of each frame: reads, writes and the frame's commit.
             r["store_us"] = summary(storeMicros);
+            // Frames that waited for the save's writer, which was too far behind.
+            r["store_waits"] = session.SaveFile().BoundWaits();
             if (pilot) r["pilot"] = PilotReport(*pilot);
             std::cout << r.dump() << "\n";
         }

@@ -115,7 +115,8 @@ for ((k = 1; k <= KILLS; k++)); do
     rc=$?
     set -e
   fi
-  [ "$rc" = 137 ] || [ "$rc" = 0 ] || fail "kill $k: exit $rc"
+  # 0 or 3: a fast build played to every pool clean, or ran out of its 600 s, before the kill.
+  [ "$rc" = 137 ] || [ "$rc" = 0 ] || [ "$rc" = 3 ] || fail "kill $k: exit $rc"
   [ -f "$D/save.db" ] || continue  # killed before the save was made
   prev=()
   [ -f "$WORK/state.json" ] && prev=("$WORK/state.json")

@@ -766,6 +766,7 @@ void SqliteKeyValueStore::Commit() {
     if (pending_.empty() && !pendingDeleteAll_) return;
     Batch batch;
     batch.frame = Time::frameCount;
+    batch.handed = std::chrono::steady_clock::now();
     batch.deleteAll = pendingDeleteAll_;
     if (pendingDeleteAll_) committed_.clear();
     batch.changes.reserve(pending_.size());
@@ -786,13 +787,20 @@ void SqliteKeyValueStore::Commit() {
         PickUpProblem();
         return;
     }
-    bool wake = false;
-    {
-        std::lock_guard lock(mutex_);
-        queue_.push_back(std::move(batch));
-        wake = idle_ && (!backingOff_ || queue_.size() >= kFoldBatches);
+    std::unique_lock lock(mutex_);
+    const auto handed = batch.handed;
+    queue_.push_back(std::move(batch));
+    if (idle_ && (!backingOff_ || queue_.size() >= kFoldBatches)) wake_.notify_one();
+    // Past the bound the game waits for the disk: a kill must not take more than that with it.
+    auto tooOld = [&] {
+        if (backingOff_ || stop_) return false;
+        const auto oldest = takenBatches_ > 0 ? takenSince_ : queue_.empty() ? handed : queue_.front().handed;
+        return handed - oldest > kMostUnwritten;
+    };
+    if (tooOld()) {
+        ++boundWaits_;
+        drained_.wait(lock, [&] { return !tooOld(); });
     }
-    if (wake) wake_.notify_one();
 }
 
 bool SqliteKeyValueStore::Flush() {
@@ -854,6 +862,7 @@ void SqliteKeyValueStore::Drain(bool now) {
             queue_.clear();
         }
         takenBatches_ = taken_.size();
+        if (!taken_.empty()) takenSince_ = taken_.front().handed;
     }
     if (taken_.empty()) return;
     takenChanges_ = 0;
@@ -862,6 +871,7 @@ void SqliteKeyValueStore::Drain(bool now) {
         // One change a key, in key order, after the last delete-all of them.
         Batch folded;
         folded.frame = taken_.back().frame;
+        folded.handed = taken_.front().handed;
         std::map<std::string, Change, std::less<>> last;
         for (Batch& b : taken_) {
             if (b.deleteAll) {

@@ -96,6 +96,8 @@ class SqliteKeyValueStore final : public KeyValueStore {
     size_t PendingChanges() const { return pending_.size() + (pendingDeleteAll_ ? 1 : 0); }
     // Batches handed over and not yet on the file: what a kill now would lose.
     size_t QueuedBatches();
+    // Times Commit waited for the writer because kMostUnwritten was reached.
+    int BoundWaits() const { return boundWaits_; }
     // Microseconds the calling thread spent in commits and All since the last call (for the
     // simulator's report); gets and sets are lookups in memory and are not timed.
     double TakeMicroseconds();
@@ -109,6 +111,11 @@ class SqliteKeyValueStore final : public KeyValueStore {
     // the file back.
     static constexpr int64_t kWalRestartBytes = 4 << 20;
     static constexpr int64_t kJournalSizeLimit = 1 << 20;
+    // What a kill may lose: Commit waits for the writer once the oldest batch not yet on the
+    // file was handed over this long ago (unless the writer is backing off after a failure,
+    // when nothing is being saved anyway). A frame's time in the window; in a simulator that
+    // plays faster than real time, more of its frames fit.
+    static constexpr std::chrono::milliseconds kMostUnwritten{100};
 
   private:
     enum Statement {
@@ -130,6 +137,8 @@ class SqliteKeyValueStore final : public KeyValueStore {
     // One commit's changes, in key order, and the frame it ended.
     struct Batch {
         int64_t frame = 0;
+        // When Commit handed it over.
+        std::chrono::steady_clock::time_point handed{};
         bool deleteAll = false;
         std::vector<std::pair<std::string, Change>> changes;
     };
@@ -176,14 +185,17 @@ class SqliteKeyValueStore final : public KeyValueStore {
     std::string problem_;
     int seenProblem_ = 0;
     double micros_ = 0.0;
+    int boundWaits_ = 0;
 
     // Between the game's thread and the writer, under mutex_.
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable drained_;
     std::vector<Batch> queue_;
-    // Batches the writer has taken off the queue and not written yet.
+    // Batches the writer has taken off the queue and not written yet, and when the oldest of
+    // them was handed over.
     size_t takenBatches_ = 0;
+    std::chrono::steady_clock::time_point takenSince_{};
     // The writer waits for work; while backing off after a failure it is woken only to fold a
     // long queue into one batch.
     bool idle_ = false;
