@@ -34,6 +34,7 @@ struct Setup {
     sqlite3_stmt* begin = nullptr;
     sqlite3_stmt* commit = nullptr;
     std::vector<std::string> keys;
+    int bareWalFrames = 0;
 
     Setup() {
         std::string pattern = (std::filesystem::temp_directory_path() / "poolpark-bench-XXXXXX").string();
@@ -60,6 +61,15 @@ struct Setup {
         sqlite3_exec(bare, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL", nullptr, nullptr,
                      nullptr);
         sqlite3_wal_autocheckpoint(bare, 0);
+        // The store's own upkeep of the log they share: restarted once it is long. Without it
+        // the store's commits would pay for keeping the log short for both.
+        sqlite3_wal_hook(
+            bare,
+            [](void* frames, sqlite3*, const char*, int n) {
+                *static_cast<int*>(frames) = n;
+                return SQLITE_OK;
+            },
+            &bareWalFrames);
         Prepare(
             // The same rows as the store writes: the other value columns cleared.
             "INSERT INTO kv(key, type, ivalue, fvalue, svalue) VALUES(?1, 0, ?2, NULL, NULL) "
@@ -123,6 +133,10 @@ void BM_BareTransaction(benchmark::State& state) {
         }
         if (sqlite3_step(s.commit) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(s.bare));
         sqlite3_reset(s.commit);
+        if (int64_t{s.bareWalFrames} * (4096 + 24) >= pp::SqliteKeyValueStore::kWalRestartBytes &&
+            sqlite3_wal_checkpoint_v2(s.bare, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr) ==
+                SQLITE_OK)
+            s.bareWalFrames = 0;
     }
 }
 
@@ -215,15 +229,20 @@ class DiskWriter {
 // A whole game as the simulator plays it: 78,000 frames of about 90 us of the game's own work
 // (spun here), each with the save's usual writes (the coins and a money pile most frames, a
 // pool's state now and then, the play time and the date every 5 s). Reported: the game's thread's
-// worst and 99th-percentile time in the save in a frame, and the frames that waited for the
-// writer. state.range(0) = 1 with another process writing to the disk all along.
+// worst and 99th-percentile time in the save in a frame, the frames that waited for the writer,
+// the frames over 1 ms, and the same for 5 us of spinning in each frame (what the machine's load
+// alone costs such a span). state.range(0) = 1 with another process writing to the disk all
+// along.
 void BM_WholeGameStall(benchmark::State& state) {
     constexpr int kFrames = 78000;
     constexpr auto kFrameWork = std::chrono::microseconds(90);
+    constexpr auto kSpentInTheSave = std::chrono::microseconds(5);
     const std::filesystem::path dir = FreshDir();
     std::vector<double> micros;
     micros.reserve(kFrames);
     int waits = 0;
+    double idleWorst = 0.0;
+    int idleOver = 0;
     for (auto _ : state) {
         std::unique_ptr<DiskWriter> load;
         if (state.range(0) == 1) load = std::make_unique<DiskWriter>(dir / "load.bin");
@@ -235,6 +254,14 @@ void BM_WholeGameStall(benchmark::State& state) {
             const auto frameStart = std::chrono::steady_clock::now();
             while (std::chrono::steady_clock::now() - frameStart < kFrameWork) {
             }
+            // The machine's own share: as long as a frame's time in the save takes, spent on nothing.
+            const auto idle = std::chrono::steady_clock::now();
+            while (std::chrono::steady_clock::now() - idle < kSpentInTheSave) {
+            }
+            const double idleMicros =
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - idle).count();
+            idleWorst = std::max(idleWorst, idleMicros);
+            idleOver += idleMicros > 1000.0 ? 1 : 0;
             const auto t0 = std::chrono::steady_clock::now();
             if (f % 3 != 0) {
                 store->SetInt("coins", f / 7);
@@ -257,6 +284,10 @@ void BM_WholeGameStall(benchmark::State& state) {
     state.counters["worst_us"] = micros.back();
     state.counters["p99_us"] = micros[micros.size() * 99 / 100];
     state.counters["waits"] = waits;
+    state.counters["over_1ms"] =
+        static_cast<double>(micros.end() - std::upper_bound(micros.begin(), micros.end(), 1000.0));
+    state.counters["nothing_worst_us"] = idleWorst;
+    state.counters["nothing_over_1ms"] = idleOver;
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 }

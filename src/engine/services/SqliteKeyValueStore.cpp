@@ -41,6 +41,8 @@ constexpr auto kSummaryEvery = std::chrono::minutes(5);
 // simulator runs on) are folded into one, a change a key: memory stays as small as the save.
 constexpr size_t kFoldChanges = 4096;
 constexpr size_t kFoldBatches = 1024;
+// How long a frame's batch may wait before the writer looks for it.
+constexpr auto kWriterLooksEvery = std::chrono::milliseconds(5);
 
 constexpr const char* kCreateTable =
     "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, ivalue INTEGER, fvalue REAL, "
@@ -790,7 +792,8 @@ void SqliteKeyValueStore::Commit() {
     std::unique_lock lock(mutex_);
     const auto handed = batch.handed;
     queue_.push_back(std::move(batch));
-    if (idle_ && (!backingOff_ || queue_.size() >= kFoldBatches)) wake_.notify_one();
+    // A writer backing off is woken only to fold a long queue.
+    if (idle_ && backingOff_ && queue_.size() >= kFoldBatches) wake_.notify_one();
     // Past the bound the game waits for the disk: a kill must not take more than that with it.
     auto tooOld = [&] {
         if (backingOff_ || stop_) return false;
@@ -799,6 +802,7 @@ void SqliteKeyValueStore::Commit() {
     };
     if (tooOld()) {
         ++boundWaits_;
+        wake_.notify_one();
         drained_.wait(lock, [&] { return !tooOld(); });
     }
 }
@@ -842,11 +846,13 @@ void SqliteKeyValueStore::WriterLoop() {
             if (last) return;
             continue;
         }
+        // Nobody wakes it for a frame's batch: waking a thread costs the game's a system call,
+        // and on a busy machine its turn on the processor. It looks for work this often instead.
         idle_ = true;
         if (work) {
             wake_.wait_until(lock, nextTry_);
         } else {
-            wake_.wait(lock);
+            wake_.wait_for(lock, kWriterLooksEvery);
         }
         idle_ = false;
     }

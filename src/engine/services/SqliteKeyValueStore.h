@@ -113,9 +113,11 @@ class SqliteKeyValueStore final : public KeyValueStore {
     static constexpr int64_t kJournalSizeLimit = 1 << 20;
     // What a kill may lose: Commit waits for the writer once the oldest batch not yet on the
     // file was handed over this long ago (unless the writer is backing off after a failure,
-    // when nothing is being saved anyway). A frame's time in the window; in a simulator that
-    // plays faster than real time, more of its frames fit.
-    static constexpr std::chrono::milliseconds kMostUnwritten{100};
+    // when nothing is being saved anyway). Longer than the writer's worst stalls while another
+    // process keeps the disk busy (a restart of the log syncing behind it took up to 0.6 s), so
+    // that the game does not wait for such a disk. A frame's time in the window; a simulator
+    // that plays faster than real time fits more of its frames in it.
+    static constexpr std::chrono::milliseconds kMostUnwritten{1000};
 
   private:
     enum Statement {
