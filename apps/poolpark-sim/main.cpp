@@ -143,8 +143,10 @@ int main(int argc, char** argv) {
         session.UseInput(std::move(input));
         session.LoadPark();
 
+        // A closed terminal ends the run as a kill would ask: the play time written, a clean quit.
         std::signal(SIGINT, OnSignal);
         std::signal(SIGTERM, OnSignal);
+        std::signal(SIGHUP, OnSignal);
         World& world = session.GetWorld();
         std::optional<ScriptRunner> runner;
         if (script) runner.emplace(std::move(*script), scripted, std::cout, options->script.string());
@@ -207,6 +209,8 @@ int main(int argc, char** argv) {
             r["frame_us"] = summary(frameMicros);
             // The save's share of each frame: reads, writes and the frame's commit.
             r["store_us"] = summary(storeMicros);
+            // Frames that waited for the save's writer, which was too far behind.
+            r["store_waits"] = session.SaveFile().BoundWaits();
             if (pilot) r["pilot"] = PilotReport(*pilot);
             std::cout << r.dump() << "\n";
         }

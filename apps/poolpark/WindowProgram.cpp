@@ -9,6 +9,7 @@
 #include "common/Version.h"
 #include "engine/input/PilotedInput.h"
 #include "engine/input/SdlInput.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FigureRenderer.h"
 #include "engine/render/Light.h"
@@ -211,13 +212,20 @@ void DrawOverlay(GlRenderer& renderer, const LocalAdService::Overlay& o) {
     }
 }
 
-// A read-only save or a full disk: the player must know that this game is not being kept.
+// A read-only save or a full disk: the player must know that this game is not being kept. The
+// log is named only where it can be read: the browser keeps it in its console, and a disk that
+// takes no save often takes no log either.
+std::string SaveNoticeText() {
+    if (Platform::kWeb) return "Progress is not being saved (see the browser's console)";
+    if (Log::FileWorking()) return "Progress is not being saved (see poolpark.log)";
+    return "Progress is not being saved: the disk cannot be written";
+}
+
 void DrawSaveNotice(GlRenderer& renderer, glm::vec2 windowSize) {
     const float unit = std::min(windowSize.x, windowSize.y / 1.6f);
     const UiRect strip{{0.0f, 0.0f}, {windowSize.x, unit * 0.06f}};
     renderer.OverlayRect(strip, glm::vec4(0.55f, 0.08f, 0.08f, 0.9f));
-    renderer.OverlayText("Progress is not being saved (see poolpark.log)", strip.Center(),
-                         strip.Size().y * 0.5f, glm::vec4(1.0f));
+    renderer.OverlayText(SaveNoticeText(), strip.Center(), strip.Size().y * 0.5f, glm::vec4(1.0f));
 }
 
 void WritePng(const std::filesystem::path& file, const std::vector<uint8_t>& rgba, glm::ivec2 size) {
@@ -551,7 +559,11 @@ class WindowGame final : public WindowPlatform::Game {
 
     void Draw() {
         DrawOverlay(*renderer_, ads_->GetOverlay(input_->WindowSize()));
-        if (!session_->SaveProblem().empty()) DrawSaveNotice(*renderer_, input_->WindowSize());
+        if (!session_->SaveProblem().empty()) {
+            DrawSaveNotice(*renderer_, input_->WindowSize());
+            if (!noticeLogged_) Log::Info("notice on screen: " + SaveNoticeText());
+            noticeLogged_ = true;
+        }
         const glm::ivec2 drawable = window_->DrawableSize();
         renderer_->Render(world_->GetScene(), drawable);
         if (!options_.traceDrawn.empty()) PrintTraced(renderer_->LastList());
@@ -588,6 +600,7 @@ class WindowGame final : public WindowPlatform::Game {
     bool vsync_ = false;
     bool screenshot_ = false;
     bool shotTaken_ = false;
+    bool noticeLogged_ = false;
     SteadyClock::time_point last_;
 };
 

@@ -5,18 +5,28 @@
 
 #include <SDL.h>
 
+#include <atomic>
+#include <csignal>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "common/GameSession.h"
+#include "engine/services/Log.h"
 
 namespace pp {
 namespace {
 
 // Woken this often while paused, to notice the window coming back.
 constexpr int kPausedWaitMilliseconds = 100;
+
+// SDL turns SIGINT and SIGTERM into a quit event; a closed terminal (SIGHUP) quits the same way:
+// the play time written, the save flushed, a clean exit.
+std::atomic<bool> g_hangUp{false};
+void OnHangUp(int) {
+    g_hangUp = true;
+}
 
 }  // namespace
 
@@ -47,8 +57,9 @@ void WindowPlatform::SetContextAttributes() {
 }
 
 int WindowPlatform::RunFrames(std::unique_ptr<Game> game) {
-    while (game->Frame()) {
+    while (!g_hangUp && game->Frame()) {
     }
+    if (g_hangUp) Log::Info("hang-up signal: quitting");
     return game->Finish();
 }
 
@@ -67,5 +78,6 @@ void WindowPlatform::PaceFrame(std::chrono::steady_clock::time_point due) {
 }  // namespace pp
 
 int main(int argc, char** argv) {
+    std::signal(SIGHUP, pp::OnHangUp);
     return pp::WindowMain(std::vector<std::string>(argv + 1, argv + argc));
 }

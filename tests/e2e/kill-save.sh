@@ -116,7 +116,7 @@ for ((k = 1; k <= KILLS; k++)); do
     rc=$?
     set -e
   fi
-  # 3: the run's simulated time ran out before the kill (a quick build plays fast).
+  # 0 or 3: a fast build played to every pool clean, or ran out of its 600 s, before the kill.
   [ "$rc" = 137 ] || [ "$rc" = 0 ] || [ "$rc" = 3 ] || fail "kill $k: exit $rc"
   [ -f "$D/save.db" ] || continue  # killed before the save was made
   prev=()

@@ -5,8 +5,11 @@
 #include <spdlog/sinks/stdout_sinks.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -25,6 +28,9 @@ struct State {
     std::vector<std::pair<int, Sink>> sinks;
     int nextId = 1;
     int writing = 0;  // depth of Write calls running the sinks
+    // Set when writing to the file failed; said once on standard error instead of spdlog's line
+    // a second.
+    std::atomic<bool> fileFailed{false};
 
     State() {
         stderrSink = std::make_shared<spdlog::sinks::stderr_sink_mt>();
@@ -34,6 +40,13 @@ struct State {
         logger->set_level(spdlog::level::info);
         // A crash must not eat the lines that explain it.
         logger->flush_on(spdlog::level::info);
+        // Only the file can fail (standard error's writes are not checked).
+        logger->set_error_handler([this](const std::string& why) {
+            if (!fileFailed.exchange(true))
+                std::fprintf(stderr,
+                             "poolpark: cannot write the log file (%s); lines go to standard error only\n",
+                             why.c_str());
+        });
     }
 };
 
@@ -105,6 +118,13 @@ void OpenFile(const std::filesystem::path& file, size_t maxBytes) {
     if (s.fileSink) std::erase(sinks, s.fileSink);
     s.fileSink = std::move(sink);
     sinks.push_back(s.fileSink);
+    s.fileFailed = false;
+}
+
+bool FileWorking() {
+    State& s = GetState();
+    std::lock_guard lock(s.mutex);
+    return s.fileSink && !s.fileFailed;
 }
 
 void SetQuiet(bool quiet) {

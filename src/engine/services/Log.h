@@ -25,6 +25,10 @@ inline constexpr size_t kLogFileBytes = 1024 * 1024;
 // reaches maxBytes it becomes poolpark.1.log (replacing the one before) and a new file starts.
 void OpenFile(const std::filesystem::path& file, size_t maxBytes = kLogFileBytes);
 
+// Whether lines reach the log file: one is open and no write to it has failed (a full or
+// read-only disk), so that a message may send the player there.
+bool FileWorking();
+
 // Keeps standard error silent; the file and the extra sinks still get every line.
 void SetQuiet(bool quiet);
 

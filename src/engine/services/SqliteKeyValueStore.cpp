@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <csignal>
@@ -10,12 +11,15 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
 
+#include "engine/platform/Platform.h"
 #include "engine/services/Log.h"
+#include "engine/services/SaveLock.h"
 #include "engine/services/SqliteCheckpointer.h"
 #include "engine/time/Time.h"
 
@@ -33,6 +37,12 @@ constexpr int kCommitBusyMilliseconds = 20;
 constexpr auto kFirstRetry = std::chrono::seconds(1);
 constexpr auto kLongestRetry = std::chrono::seconds(60);
 constexpr auto kSummaryEvery = std::chrono::minutes(5);
+// Batches waiting past these (a disk that fails for long, or a writer held up while the
+// simulator runs on) are folded into one, a change a key: memory stays as small as the save.
+constexpr size_t kFoldChanges = 4096;
+constexpr size_t kFoldBatches = 1024;
+// How long a frame's batch may wait before the writer looks for it.
+constexpr auto kWriterLooksEvery = std::chrono::milliseconds(5);
 
 constexpr const char* kCreateTable =
     "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, ivalue INTEGER, fvalue REAL, "
@@ -243,7 +253,8 @@ int CrashAfterCommitFromEnvironment() {
 
 }  // namespace
 
-std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const std::filesystem::path& dbFile) {
+std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const std::filesystem::path& dbFile,
+                                                               Writes writes) {
     const std::string where = dbFile.string();
     std::error_code ec;
     if (dbFile.has_parent_path()) {
@@ -253,6 +264,14 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const std::filesy
     }
 
     std::unique_ptr<SqliteKeyValueStore> store(new SqliteKeyValueStore(dbFile));
+    store->lock_ = std::make_unique<SaveLock>(WithSuffix(dbFile, ".lock"));
+    if (store->lock_->GetState() == SaveLock::State::InUse) {
+        const std::filesystem::path folder = dbFile.has_parent_path() ? dbFile.parent_path() : ".";
+        const int holder = store->lock_->Holder();
+        throw Unavailable("the save folder " + folder.string() + " is in use by another program" +
+                          (holder > 0 ? " (process " + std::to_string(holder) + ")" : std::string()) +
+                          "; close it first, or give this one another folder");
+    }
     store->crashAfterCommit_ = CrashAfterCommitFromEnvironment();
     std::string problem;
     OpenResult result = store->TryOpen(problem);
@@ -276,6 +295,8 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const std::filesy
     if (result == OpenResult::ReadOnly) {
         store->problem_ = problem;
         Log::Warning("SqliteKeyValueStore: " + where + ": " + problem + "; progress will not be kept");
+    } else if (writes == Writes::OnThread && Platform::kThreads) {
+        store->writer_ = std::thread([s = store.get()] { s->WriterLoop(); });
     }
     return store;
 }
@@ -286,18 +307,39 @@ SqliteKeyValueStore::~SqliteKeyValueStore() {
     Close();
 }
 
+void SqliteKeyValueStore::StopWriter() {
+    if (!writer_.joinable()) return;
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_one();
+    writer_.join();
+}
+
 void SqliteKeyValueStore::Close() {
-    // Stopped first, so that the store's own connection is the last and checkpoints on close.
-    checkpointer_.reset();
-    if (db_ && !readOnly_ && PendingChanges() > 0) {
-        nextTry_ = {};
+    if (db_ && !readOnly_) {
+        // Quitting writes what is still waiting: the writer's last attempt, or this one.
         Commit();
-        if (PendingChanges() > 0)
-            Log::Error("SqliteKeyValueStore: " + std::to_string(PendingChanges()) +
+        const bool hadWriter = writer_.joinable();
+        StopWriter();
+        if (!hadWriter) Drain(true);
+        size_t left = 0;
+        for (const Batch& b : queue_) left += b.changes.size() + (b.deleteAll ? 1 : 0);
+        if (left + takenChanges_ > 0)
+            Log::Error("SqliteKeyValueStore: " + std::to_string(left + takenChanges_) +
                        " changes could not be written to " + path_.string());
     }
+    StopWriter();
+    // Stopped after the writer, so that the store's own connection is the last and checkpoints
+    // on close.
+    checkpointer_.reset();
     pending_.clear();
     pendingDeleteAll_ = false;
+    queue_.clear();
+    taken_.clear();
+    takenChanges_ = 0;
+    takenBatches_ = 0;
     for (sqlite3_stmt*& statement : statements_) {
         sqlite3_finalize(statement);
         statement = nullptr;
@@ -404,6 +446,8 @@ SqliteKeyValueStore::OpenResult SqliteKeyValueStore::TryOpen(std::string& proble
     }
     problem = TruncationProblem(path_);
     if (!problem.empty()) return OpenResult::Damaged;
+    // Without the lock another program could be writing it too: read, never written.
+    if (lock_ && !lock_->Held()) return OpenReadOnly(lock_->Problem(), problem);
 
     int rc = sqlite3_open_v2(path_.c_str(), &db_, kOpenFlags, nullptr);
     if (rc != SQLITE_OK) {
@@ -435,6 +479,12 @@ SqliteKeyValueStore::OpenResult SqliteKeyValueStore::TryOpen(std::string& proble
     // Some file systems cannot share memory for WAL; the old journal still keeps the data safe.
     if (mode != "wal")
         Log::Warning("SqliteKeyValueStore: " + path_.string() + " runs in journal mode " + mode);
+    // Once the log restarts, the file is cut back to this.
+    const std::string sizeLimit = "PRAGMA journal_size_limit = " + std::to_string(kJournalSizeLimit);
+    if ((rc = Run(db_, sizeLimit.c_str())) != SQLITE_OK) return cannotWrite(rc);
+    std::string pageSize;
+    if ((rc = Run(db_, "PRAGMA page_size", &pageSize)) != SQLITE_OK) return cannotWrite(rc);
+    pageSize_ = std::max<int64_t>(512, std::atoll(pageSize.c_str()));
     // In WAL mode NORMAL syncs only at checkpoints, which run on the checkpointer's thread; a
     // commit survives the program being killed at once, and a power cut back to the last
     // checkpoint's sync.
@@ -443,8 +493,17 @@ SqliteKeyValueStore::OpenResult SqliteKeyValueStore::TryOpen(std::string& proble
     if ((rc = Run(db_, "SELECT count(*) FROM sqlite_master WHERE name = 'kv'", &tableCount)) != SQLITE_OK)
         return cannotWrite(rc);
     if (tableCount == "0" && (rc = Run(db_, kCreateTable)) != SQLITE_OK) return cannotWrite(rc);
-    // Checkpoints belong to the checkpointer's thread, never to a commit.
+    // Checkpoints belong to the checkpointer's thread, never to a commit; the writer only
+    // watches the log's length (after turning the automatic checkpoints off, which would take
+    // the hook's place).
     sqlite3_wal_autocheckpoint(db_, 0);
+    sqlite3_wal_hook(
+        db_,
+        [](void* self, sqlite3*, const char*, int frames) {
+            static_cast<SqliteKeyValueStore*>(self)->walFrames_ = frames;
+            return SQLITE_OK;
+        },
+        this);
 
     for (int i = 0; i < kStatementCount; ++i) {
         rc = sqlite3_prepare_v3(db_, kSql[i], -1, SQLITE_PREPARE_PERSISTENT, &statements_[i], nullptr);
@@ -561,25 +620,25 @@ sqlite3_stmt* SqliteKeyValueStore::Bound(Statement statement, std::string_view k
 // The waiting change of the key, else what the file holds; null when the key is not there.
 const SqliteKeyValueStore::Value* SqliteKeyValueStore::Lookup(std::string_view key) const {
     if (const Change* change = PendingFor(key)) return *change ? &**change : nullptr;
-    auto it = saved_.find(key);
-    return it != saved_.end() ? &it->second : nullptr;
+    auto it = committed_.find(key);
+    return it != committed_.end() ? &it->second : nullptr;
 }
 
 bool SqliteKeyValueStore::LoadSaved(std::string& problem) {
-    saved_.clear();
+    committed_.clear();
     sqlite3_stmt* s = statements_[kAll];
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         std::string key = ColumnText(s, 0);
         switch (sqlite3_column_int(s, 1)) {
             case kIntType:
-                saved_.emplace(std::move(key), static_cast<int32_t>(sqlite3_column_int(s, 2)));
+                committed_.emplace(std::move(key), static_cast<int32_t>(sqlite3_column_int(s, 2)));
                 break;
             case kFloatType:
-                saved_.emplace(std::move(key), ColumnFloat(s, 3));
+                committed_.emplace(std::move(key), ColumnFloat(s, 3));
                 break;
             case kStringType:
-                saved_.emplace(std::move(key), ColumnText(s, 4));
+                committed_.emplace(std::move(key), ColumnText(s, 4));
                 break;
             default:
                 break;  // written by something else; no typed get could answer it either
@@ -637,7 +696,7 @@ void SqliteKeyValueStore::DeleteAll() {
 std::vector<KeyValueStore::Entry> SqliteKeyValueStore::All() {
     Stopwatch watch(micros_);
     std::map<std::string, Value, std::less<>> merged;
-    if (!pendingDeleteAll_) merged = saved_;
+    if (!pendingDeleteAll_) merged = committed_;
     for (const auto& [key, change] : pending_) {
         if (change) {
             merged.insert_or_assign(key, *change);
@@ -651,7 +710,7 @@ std::vector<KeyValueStore::Entry> SqliteKeyValueStore::All() {
     return all;
 }
 
-bool SqliteKeyValueStore::WritePending(std::string& problem) {
+bool SqliteKeyValueStore::WriteBatches(std::string& problem) {
     auto step = [&](Statement statement, sqlite3_stmt* s = nullptr) {
         if (!s) s = statements_[statement];
         const int rc = sqlite3_step(s);
@@ -661,25 +720,30 @@ bool SqliteKeyValueStore::WritePending(std::string& problem) {
         return false;
     };
     if (!step(kBegin)) return false;
-    bool ok = !pendingDeleteAll_ || step(kDeleteAll);
-    for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
-        const std::string& key = it->first;
-        const Change& change = it->second;
-        if (!change) {
-            ok = step(kDelete, Bound(kDelete, key));
-        } else if (const int32_t* i = std::get_if<int32_t>(&*change)) {
-            sqlite3_stmt* s = Bound(kSetInt, key);
-            sqlite3_bind_int(s, 2, *i);
-            ok = step(kSetInt, s);
-        } else if (const float* f = std::get_if<float>(&*change)) {
-            sqlite3_stmt* s = Bound(kSetFloat, key);
-            sqlite3_bind_double(s, 2, *f);
-            ok = step(kSetFloat, s);
-        } else {
-            const std::string& text = std::get<std::string>(*change);
-            sqlite3_stmt* s = Bound(kSetString, key);
-            sqlite3_bind_text(s, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-            ok = step(kSetString, s);
+    bool ok = true;
+    // Each batch as its own commit would have written it: the same rows in the same order, so
+    // the file's pages come out the same however the batches were grouped.
+    for (auto batch = taken_.begin(); ok && batch != taken_.end(); ++batch) {
+        ok = !batch->deleteAll || step(kDeleteAll);
+        for (auto it = batch->changes.begin(); ok && it != batch->changes.end(); ++it) {
+            const std::string& key = it->first;
+            const Change& change = it->second;
+            if (!change) {
+                ok = step(kDelete, Bound(kDelete, key));
+            } else if (const int32_t* i = std::get_if<int32_t>(&*change)) {
+                sqlite3_stmt* s = Bound(kSetInt, key);
+                sqlite3_bind_int(s, 2, *i);
+                ok = step(kSetInt, s);
+            } else if (const float* f = std::get_if<float>(&*change)) {
+                sqlite3_stmt* s = Bound(kSetFloat, key);
+                sqlite3_bind_double(s, 2, *f);
+                ok = step(kSetFloat, s);
+            } else {
+                const std::string& text = std::get<std::string>(*change);
+                sqlite3_stmt* s = Bound(kSetString, key);
+                sqlite3_bind_text(s, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+                ok = step(kSetString, s);
+            }
         }
     }
     ok = ok && step(kCommit);
@@ -691,59 +755,218 @@ bool SqliteKeyValueStore::WritePending(std::string& problem) {
     return ok;
 }
 
+void SqliteKeyValueStore::PickUpProblem() {
+    if (problemVersion_.load() == seenProblem_) return;
+    std::lock_guard lock(mutex_);
+    problem_ = sharedProblem_;
+    seenProblem_ = problemVersion_.load();
+}
+
 void SqliteKeyValueStore::Commit() {
-    if (pending_.empty() && !pendingDeleteAll_) return;
-    if (readOnly_ || !db_) return;
-    const auto now = std::chrono::steady_clock::now();
-    if (failedCommits_ > 0 && now < nextTry_) return;
     Stopwatch watch(micros_);
-    std::string problem;
-    if (!WritePending(problem)) {
-        CommitFailed(problem);
-        return;
-    }
-    if (failedCommits_ > 0)
-        Log::Info("SqliteKeyValueStore: " + path_.string() + " is written again after " +
-                  std::to_string(failedCommits_) + " failed attempts; everything is saved");
-    failedCommits_ = 0;
-    problem_.clear();
-    if (pendingDeleteAll_) saved_.clear();
+    PickUpProblem();
+    if (pending_.empty() && !pendingDeleteAll_) return;
+    Batch batch;
+    batch.frame = Time::frameCount;
+    batch.handed = std::chrono::steady_clock::now();
+    batch.deleteAll = pendingDeleteAll_;
+    if (pendingDeleteAll_) committed_.clear();
+    batch.changes.reserve(pending_.size());
     for (auto& [key, change] : pending_) {
         if (change) {
-            saved_.insert_or_assign(key, std::move(*change));
+            committed_.insert_or_assign(key, *change);
         } else {
-            saved_.erase(key);
+            committed_.erase(key);
         }
+        batch.changes.emplace_back(key, std::move(change));
     }
     pending_.clear();
     pendingDeleteAll_ = false;
-    ++commits_;
+    if (readOnly_ || !db_) return;
+    if (!writer_.joinable()) {
+        queue_.push_back(std::move(batch));
+        Drain(false);
+        PickUpProblem();
+        return;
+    }
+    std::unique_lock lock(mutex_);
+    const auto handed = batch.handed;
+    queue_.push_back(std::move(batch));
+    // A writer backing off is woken only to fold a long queue.
+    if (idle_ && backingOff_ && queue_.size() >= kFoldBatches) wake_.notify_one();
+    // Past the bound the game waits for the disk: a kill must not take more than that with it.
+    auto tooOld = [&] {
+        if (backingOff_ || stop_) return false;
+        const auto oldest = takenBatches_ > 0 ? takenSince_ : queue_.empty() ? handed : queue_.front().handed;
+        return handed - oldest > kMostUnwritten;
+    };
+    if (tooOld()) {
+        ++boundWaits_;
+        wake_.notify_one();
+        drained_.wait(lock, [&] { return !tooOld(); });
+    }
+}
+
+bool SqliteKeyValueStore::Flush() {
+    Commit();
+    if (readOnly_ || !db_) return Saving();
+    if (writer_.joinable()) {
+        std::unique_lock lock(mutex_);
+        const int ticket = ++flushAsked_;
+        wake_.notify_one();
+        drained_.wait(lock, [&] { return flushDone_ >= ticket; });
+    } else {
+        Drain(true);
+    }
+    PickUpProblem();
+    std::lock_guard lock(mutex_);
+    return queue_.empty() && takenBatches_ == 0;
+}
+
+size_t SqliteKeyValueStore::QueuedBatches() {
+    std::lock_guard lock(mutex_);
+    return queue_.size() + takenBatches_;
+}
+
+void SqliteKeyValueStore::WriterLoop() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+        const bool flush = flushAsked_ != flushDone_;
+        const bool work = !queue_.empty() || takenBatches_ > 0;
+        const bool due =
+            !backingOff_ || std::chrono::steady_clock::now() >= nextTry_ || queue_.size() >= kFoldBatches;
+        if (stop_ || flush || (work && due)) {
+            const bool last = stop_;
+            const int ticket = flushAsked_;
+            lock.unlock();
+            Drain(last || flush);
+            lock.lock();
+            flushDone_ = ticket;
+            drained_.notify_all();
+            if (last) return;
+            continue;
+        }
+        // Nobody wakes it for a frame's batch: waking a thread costs the game's a system call,
+        // and on a busy machine its turn on the processor. It looks for work this often instead.
+        idle_ = true;
+        if (work) {
+            wake_.wait_until(lock, nextTry_);
+        } else {
+            wake_.wait_for(lock, kWriterLooksEvery);
+        }
+        idle_ = false;
+    }
+}
+
+void SqliteKeyValueStore::Drain(bool now) {
+    {
+        std::lock_guard lock(mutex_);
+        if (taken_.empty()) {
+            taken_.swap(queue_);
+        } else {
+            std::move(queue_.begin(), queue_.end(), std::back_inserter(taken_));
+            queue_.clear();
+        }
+        takenBatches_ = taken_.size();
+        if (!taken_.empty()) takenSince_ = taken_.front().handed;
+    }
+    if (taken_.empty()) return;
+    takenChanges_ = 0;
+    for (const Batch& b : taken_) takenChanges_ += b.changes.size() + (b.deleteAll ? 1 : 0);
+    if (takenChanges_ > kFoldChanges || taken_.size() > kFoldBatches) {
+        // One change a key, in key order, after the last delete-all of them.
+        Batch folded;
+        folded.frame = taken_.back().frame;
+        folded.handed = taken_.front().handed;
+        std::map<std::string, Change, std::less<>> last;
+        for (Batch& b : taken_) {
+            if (b.deleteAll) {
+                last.clear();
+                folded.deleteAll = true;
+            }
+            for (auto& [key, change] : b.changes) last.insert_or_assign(std::move(key), std::move(change));
+        }
+        folded.changes.assign(std::make_move_iterator(last.begin()), std::make_move_iterator(last.end()));
+        taken_.clear();
+        takenChanges_ = folded.changes.size() + (folded.deleteAll ? 1 : 0);
+        taken_.push_back(std::move(folded));
+    }
+    if (!now && failedCommits_ > 0 && std::chrono::steady_clock::now() < nextTry_) {
+        std::lock_guard lock(mutex_);
+        takenBatches_ = taken_.size();
+        return;
+    }
+    std::string problem;
+    if (WriteBatches(problem)) {
+        Written();
+    } else {
+        WriteFailed(problem);
+    }
+    std::lock_guard lock(mutex_);
+    takenBatches_ = taken_.size();
+}
+
+void SqliteKeyValueStore::Publish(std::string problem) {
+    std::lock_guard lock(mutex_);
+    if (sharedProblem_ == problem) return;
+    sharedProblem_ = std::move(problem);
+    ++problemVersion_;
+}
+
+void SqliteKeyValueStore::Written() {
+    if (failedCommits_ > 0) {
+        Log::Info("SqliteKeyValueStore: " + path_.string() + " is written again after " +
+                  std::to_string(failedCommits_) + " failed attempts; everything is saved");
+        failedCommits_ = 0;
+        {
+            std::lock_guard lock(mutex_);
+            backingOff_ = false;
+        }
+        Publish("");
+    }
+    const int64_t frame = taken_.back().frame;
+    taken_.clear();
+    takenChanges_ = 0;
+    const int commits = ++commits_;
+    RestartLogIfLong();
     if (checkpointer_) checkpointer_->Poke();
-    if (crashAfterCommit_ > 0 && commits_ == crashAfterCommit_) {
-        std::fprintf(stderr, "%s: killed after commit %d, frame %lld\n", kCrashAfterCommitVariable, commits_,
-                     static_cast<long long>(Time::frameCount));
+    if (crashAfterCommit_ > 0 && commits == crashAfterCommit_) {
+        std::fprintf(stderr, "%s: killed after commit %d, frame %lld\n", kCrashAfterCommitVariable, commits,
+                     static_cast<long long>(frame));
         std::fflush(stderr);
         std::raise(SIGKILL);
     }
 }
 
-void SqliteKeyValueStore::CommitFailed(const std::string& reason) {
+void SqliteKeyValueStore::RestartLogIfLong() {
+    if (static_cast<int64_t>(walFrames_) * (pageSize_ + 24) < kWalRestartBytes) return;
+    // Blocks this thread only (the game's goes on), and only for as long as the copy takes; busy
+    // while the checkpointer is at it, so tried again after the next commit.
+    if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr) == SQLITE_OK)
+        walFrames_ = 0;
+}
+
+void SqliteKeyValueStore::WriteFailed(const std::string& reason) {
     const auto now = std::chrono::steady_clock::now();
     ++failedCommits_;
     retryDelay_ = failedCommits_ == 1
                       ? std::chrono::duration_cast<std::chrono::steady_clock::duration>(kFirstRetry)
                       : std::min<std::chrono::steady_clock::duration>(retryDelay_ * 2, kLongestRetry);
     nextTry_ = now + retryDelay_;
+    {
+        std::lock_guard lock(mutex_);
+        backingOff_ = true;
+    }
     if (failedCommits_ == 1) {
-        problem_ = "cannot write the save (" + reason + ")";
+        Publish("cannot write the save (" + reason + ")");
         lastSummary_ = now;
         Log::Error("SqliteKeyValueStore: cannot write " + path_.string() + ": " + reason +
                    "; progress will not be kept until it can be written again (later failures are counted)");
     } else if (now - lastSummary_ >= kSummaryEvery) {
         lastSummary_ = now;
         Log::Warning("SqliteKeyValueStore: still cannot write " + path_.string() + ": " + reason + "; " +
-                     std::to_string(failedCommits_) + " attempts failed, " +
-                     std::to_string(PendingChanges()) + " changes wait");
+                     std::to_string(failedCommits_) + " attempts failed, " + std::to_string(takenChanges_) +
+                     " changes wait");
     }
 }
 

@@ -1,15 +1,21 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "engine/services/KeyValueStore.h"
 
@@ -18,14 +24,17 @@ struct sqlite3_stmt;
 
 namespace pp {
 
+class SaveLock;
 class SqliteCheckpointer;
 
 // The save file: one SQLite database in WAL mode with a single table. Changes wait in memory
-// and Commit writes them all in one transaction (the programs commit at the end of every frame),
-// so a game operation of several writes is saved entirely or not at all; reads see the changes
-// not yet committed. The table is read once at open and reads are answered from memory, so the
-// only file work of a frame is its commit; checkpoints run on a thread of their own. Used from
-// one thread only, by the only program writing the file.
+// and Commit hands them over as one batch (the programs commit at the end of every frame), which
+// is written in one transaction, so a game operation of several writes is saved entirely or not
+// at all; reads see the changes not yet committed. The table is read once at open and reads are
+// answered from memory. The batches are written on the save's own thread, in order, so that a
+// frame never waits for the disk; checkpoints run on a thread of their own. Used from one thread
+// (the game's), by the only program writing the file: a lock file beside it (save.db.lock)
+// keeps a second program out for as long as the store is open.
 class SqliteKeyValueStore final : public KeyValueStore {
   public:
     // The save is there but cannot be used now: permissions, I/O errors, another program holding
@@ -34,11 +43,17 @@ class SqliteKeyValueStore final : public KeyValueStore {
         using std::runtime_error::runtime_error;
     };
 
+    // Where the batches are written: on the store's thread, or in Commit itself (where the
+    // platform has no threads, and for comparisons).
+    enum class Writes { OnThread, InCommit };
+
     // Opens or creates the database, creating missing folders. Only a file that is damaged or is
     // no save of ours (not a database, fails its integrity check, truncated, foreign tables, a
     // folder) is renamed aside, never deleted, and a fresh one made in its place. A save that can
-    // be read but not written opens without saving (see Saving). Throws Unavailable as above.
-    static std::unique_ptr<SqliteKeyValueStore> Open(const std::filesystem::path& dbFile);
+    // be read but not written opens without saving (see Saving); so does one whose lock file
+    // cannot be made. Throws Unavailable as above, and when another program has the save open.
+    static std::unique_ptr<SqliteKeyValueStore> Open(const std::filesystem::path& dbFile,
+                                                     Writes writes = Writes::OnThread);
 
     ~SqliteKeyValueStore() override;
     SqliteKeyValueStore(const SqliteKeyValueStore&) = delete;
@@ -46,9 +61,9 @@ class SqliteKeyValueStore final : public KeyValueStore {
 
     const std::filesystem::path& Path() const { return path_; }
 
-    // Failed commits (disk full, file locked by another process) are logged, not thrown: the first
+    // Failed writes (disk full, file locked by another process) are logged, not thrown: the first
     // once with its reason, later ones counted and summarised now and then. The changes stay in
-    // memory, so the game plays on with them, and are written when a later commit succeeds.
+    // memory, so the game plays on with them, and are written when a later write succeeds.
     bool HasKey(std::string_view key) override;
     int32_t GetInt(std::string_view key, int32_t def) override;
     void SetInt(std::string_view key, int32_t value) override;
@@ -59,27 +74,50 @@ class SqliteKeyValueStore final : public KeyValueStore {
     void DeleteKey(std::string_view key) override;
     void DeleteAll() override;
     std::vector<Entry> All() override;
-    // One transaction for every change since the last commit. After a failure it waits a little
-    // longer each time before trying again (up to a minute).
+    // Hands every change since the last commit to the writer as one batch, and returns. The
+    // writer writes all batches waiting in one transaction, each batch's changes in order, so
+    // the file comes out as if every frame had been its own transaction. After a failure it waits
+    // a little longer each time before trying again (up to a minute). Also picks up what the
+    // writer has to tell (see Problem).
     void Commit() override;
+    // Commits, then waits until everything handed over is written or the attempt failed; true
+    // when all of it is on the file.
+    bool Flush();
 
-    // False while changes are not being written: a read-only save, or writes failing.
+    // False while changes are not being written: a read-only save, or writes failing. Brought up
+    // to date by Commit and Flush.
     bool Saving() const { return problem_.empty(); }
     // Why changes are not being written; empty while saving.
     const std::string& Problem() const { return problem_; }
-    // Commits that reached the file since it was opened (the browser copies the file to its own
-    // storage after each).
-    int Commits() const { return commits_; }
-    // Changes waiting for a commit.
+    // Transactions that reached the file since it was opened (the browser copies the file to its
+    // own storage after each).
+    int Commits() const { return commits_.load(); }
+    // Changes of the current frame, not yet handed over.
     size_t PendingChanges() const { return pending_.size() + (pendingDeleteAll_ ? 1 : 0); }
-    // Microseconds spent in commits and All since the last call (for the simulator's report);
-    // gets and sets are lookups in memory and are not timed.
+    // Batches handed over and not yet on the file: what a kill now would lose.
+    size_t QueuedBatches();
+    // Times Commit waited for the writer because kMostUnwritten was reached.
+    int BoundWaits() const { return boundWaits_; }
+    // Microseconds the calling thread spent in commits and All since the last call (for the
+    // simulator's report); gets and sets are lookups in memory and are not timed.
     double TakeMicroseconds();
 
     // Test hook: the environment variable POOLPARK_CRASH_AFTER_COMMIT=N kills the process
-    // (SIGKILL, as kill -9 would) right after its Nth successful commit, with one line on standard
-    // error naming the frame.
+    // (SIGKILL, as kill -9 would) right after its Nth transaction reached the file, with one line
+    // on standard error naming the last frame that transaction held.
     static constexpr const char* kCrashAfterCommitVariable = "POOLPARK_CRASH_AFTER_COMMIT";
+    // Past this the log is copied back and restarted from its beginning, which the steady
+    // passive checkpoints cannot do while commits keep coming; the journal size limit then cuts
+    // the file back.
+    static constexpr int64_t kWalRestartBytes = 4 << 20;
+    static constexpr int64_t kJournalSizeLimit = 1 << 20;
+    // What a kill may lose: Commit waits for the writer once the oldest batch not yet on the
+    // file was handed over this long ago (unless the writer is backing off after a failure,
+    // when nothing is being saved anyway). Longer than the writer's worst stalls while another
+    // process keeps the disk busy (a restart of the log syncing behind it took up to 0.6 s), so
+    // that the game does not wait for such a disk. A frame's time in the window; a simulator
+    // that plays faster than real time fits more of its frames in it.
+    static constexpr std::chrono::milliseconds kMostUnwritten{1000};
 
   private:
     enum Statement {
@@ -98,6 +136,14 @@ class SqliteKeyValueStore final : public KeyValueStore {
     using Value = std::variant<int32_t, float, std::string>;
     // A pending change: a value, or none for a deleted key.
     using Change = std::optional<Value>;
+    // One commit's changes, in key order, and the frame it ended.
+    struct Batch {
+        int64_t frame = 0;
+        // When Commit handed it over.
+        std::chrono::steady_clock::time_point handed{};
+        bool deleteAll = false;
+        std::vector<std::pair<std::string, Change>> changes;
+    };
 
     explicit SqliteKeyValueStore(std::filesystem::path path);
     OpenResult TryOpen(std::string& problem);
@@ -111,28 +157,71 @@ class SqliteKeyValueStore final : public KeyValueStore {
     bool LoadSaved(std::string& problem);
     void Set(std::string_view key, Change change);
     sqlite3_stmt* Bound(Statement statement, std::string_view key);
-    bool WritePending(std::string& problem);
-    void CommitFailed(const std::string& reason);
+    void StopWriter();
+    void PickUpProblem();
+
+    // The writer's side: its thread, or Commit and Flush where there is none.
+    void WriterLoop();
+    // Takes the waiting batches and writes them; `now` ignores the wait after a failure.
+    void Drain(bool now);
+    bool WriteBatches(std::string& problem);
+    void Written();
+    void WriteFailed(const std::string& reason);
+    void Publish(std::string problem);
+    void RestartLogIfLong();
 
     std::filesystem::path path_;
+    // Taken before the database is opened and let go after it is closed.
+    std::unique_ptr<SaveLock> lock_;
     sqlite3* db_ = nullptr;
     std::array<sqlite3_stmt*, kStatementCount> statements_{};
-    // What the file holds, read once at open and kept up to date by every commit: the game
-    // reads its save every frame, and a read of the file can wait milliseconds behind the disk.
-    std::map<std::string, Value, std::less<>> saved_;
+
+    // The game's thread only. What the file holds with every batch handed over applied, read
+    // once at open: the game reads its save every frame, and a read of the file can wait
+    // milliseconds behind the disk.
+    std::map<std::string, Value, std::less<>> committed_;
     std::map<std::string, Change, std::less<>> pending_;
     bool pendingDeleteAll_ = false;
     // Set for a save opened read-only: nothing is ever written.
     bool readOnly_ = false;
     std::string problem_;
+    int seenProblem_ = 0;
+    double micros_ = 0.0;
+    int boundWaits_ = 0;
+
+    // Between the game's thread and the writer, under mutex_.
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable drained_;
+    std::vector<Batch> queue_;
+    // Batches the writer has taken off the queue and not written yet, and when the oldest of
+    // them was handed over.
+    size_t takenBatches_ = 0;
+    std::chrono::steady_clock::time_point takenSince_{};
+    // The writer waits for work; while backing off after a failure it is woken only to fold a
+    // long queue into one batch.
+    bool idle_ = false;
+    bool backingOff_ = false;
+    bool stop_ = false;
+    int flushAsked_ = 0;
+    int flushDone_ = 0;
+    std::string sharedProblem_;
+    std::atomic<int> problemVersion_{0};
+    std::atomic<int> commits_{0};
+
+    // The writer's own (the game's thread's where there is no writer thread, and before it
+    // starts and after it ends). Batches taken off the queue stay here until they are written.
+    std::vector<Batch> taken_;
+    size_t takenChanges_ = 0;
     int failedCommits_ = 0;
     std::chrono::steady_clock::time_point nextTry_{};
     std::chrono::steady_clock::duration retryDelay_{};
     std::chrono::steady_clock::time_point lastSummary_{};
-    int commits_ = 0;
     int crashAfterCommit_ = 0;
-    double micros_ = 0.0;
+    int64_t pageSize_ = 4096;
+    int walFrames_ = 0;
     std::unique_ptr<SqliteCheckpointer> checkpointer_;
+    std::thread writer_;
 };
 
 }  // namespace pp

@@ -3,6 +3,7 @@
 
 #include "engine/scene/Scene.h"
 #include "engine/services/Services.h"
+#include "engine/time/Time.h"
 #include "game/core/GamePreferences.h"
 
 #include <algorithm>
@@ -40,6 +41,13 @@ void EventsDateTime::OnStart() {
         GamePreferences::SetFirstLoginDate(Now());
     }
     GamePreferences::SetLoginDate(Now());
+    lastUpdate_ = Time::realtimeSinceStartup;
+}
+
+void EventsDateTime::OnUpdate() {
+    if (Time::realtimeSinceStartup - lastUpdate_ < kUpdateEverySeconds) return;
+    lastUpdate_ = Time::realtimeSinceStartup;
+    AddGameplayTime();
 }
 
 void EventsDateTime::AddGameplayTime() {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -48,6 +49,18 @@ std::optional<int> ReadInt(const fs::path& file, const char* key) {
     return value;
 }
 
+// The writer is on its own thread: waits (with ample room) until the file shows the value, without
+// asking the store for anything.
+std::optional<int> EventuallyReadInt(const fs::path& file, const char* key, int expected) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::optional<int> value = ReadInt(file, key);
+    while (value != expected && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        value = ReadInt(file, key);
+    }
+    return value;
+}
+
 std::vector<fs::path> AsideFiles(const fs::path& dir) {
     std::vector<fs::path> found;
     for (const auto& entry : fs::directory_iterator(dir)) {
@@ -71,10 +84,9 @@ TEST(SqliteKeyValueStore, KeepsEverythingAcrossReopenOnceCommitted) {
         store->DeleteKey("gone");
         store->Commit();
 
-        // Seen by a second connection while the first is still open: nothing waits after a commit.
-        auto other = SqliteKeyValueStore::Open(file);
-        EXPECT_EQ(other->GetInt("coins", 0), 120);
-        EXPECT_FALSE(other->HasKey("gone"));
+        // Reaches the file while the store is still open, with no further call.
+        EXPECT_EQ(EventuallyReadInt(file, "coins", 120), 120);
+        EXPECT_EQ(ReadInt(file, "gone"), std::nullopt);
     }
     auto reopened = SqliteKeyValueStore::Open(file);
     EXPECT_EQ(reopened->GetInt("coins", 0), 120);
@@ -239,7 +251,7 @@ TEST(SqliteKeyValueStore, LogsFailedWritesOnceKeepsThemAndWritesThemWhenItCan) {
     const fs::path file = dir / "save.db";
     auto store = SqliteKeyValueStore::Open(file);
     store->SetInt("coins", 1);
-    store->Commit();
+    ASSERT_TRUE(store->Flush());
 
     sqlite3* locker = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &locker), SQLITE_OK);
@@ -250,6 +262,9 @@ TEST(SqliteKeyValueStore, LogsFailedWritesOnceKeepsThemAndWritesThemWhenItCan) {
         store->SetString("name", "Pia");
         store->Commit();
     }
+    // Whatever the writer's thread met reaches the game's.
+    EXPECT_FALSE(store->Flush());
+    EXPECT_NE(store->Problem().find("cannot write the save"), std::string::npos) << store->Problem();
     EXPECT_EQ(log.Count(Log::Level::Error, "progress will not be kept"), 1u);
     EXPECT_EQ(log.Lines().size(), 1u);
     EXPECT_FALSE(store->Saving());
@@ -272,7 +287,7 @@ TEST(SqliteKeyValueStore, AFramesWritesAreCommittedTogetherAtItsEnd) {
     auto store = SqliteKeyValueStore::Open(file);
     store->SetInt("coins", 10);
     store->SetInt("moneyCollectorPile", 3);
-    store->Commit();
+    ASSERT_TRUE(store->Flush());
 
     World world;
     world.AddFrameEndHook([&] { store->Commit(); });
@@ -290,9 +305,11 @@ TEST(SqliteKeyValueStore, AFramesWritesAreCommittedTogetherAtItsEnd) {
     EXPECT_EQ(coinsSeenInside, 15);
     EXPECT_EQ(coinsSeenOutside, 10);
     EXPECT_EQ(pileSeenOutside, 3);
+    EXPECT_EQ(store->PendingChanges(), 0u);
+    ASSERT_TRUE(store->Flush());
+    EXPECT_EQ(store->QueuedBatches(), 0u);
     EXPECT_EQ(ReadInt(file, "coins"), 15);
     EXPECT_EQ(ReadInt(file, "moneyCollectorPile"), 2);
-    EXPECT_EQ(store->PendingChanges(), 0u);
 }
 
 TEST(SqliteKeyValueStore, ReadsSeeTheChangesNotYetCommitted) {
@@ -303,7 +320,7 @@ TEST(SqliteKeyValueStore, ReadsSeeTheChangesNotYetCommitted) {
     store->SetFloat("volume", 0.5f);
     store->SetString("name", "Pia");
     store->SetInt("old", 1);
-    store->Commit();
+    ASSERT_TRUE(store->Flush());
 
     store->SetInt("coins", 8);
     store->SetString("volume", "loud");  // a key changes type within the frame
@@ -327,6 +344,7 @@ TEST(SqliteKeyValueStore, ReadsSeeTheChangesNotYetCommitted) {
     EXPECT_FALSE(store->HasKey("coins"));
     EXPECT_EQ(store->All(), (std::vector<E>{E{"after", int32_t{1}}}));
     store->Commit();
+    store.reset();
     auto other = SqliteKeyValueStore::Open(file);
     EXPECT_EQ(other->All(), (std::vector<E>{E{"after", int32_t{1}}}));
 }
@@ -341,10 +359,10 @@ TEST(SqliteKeyValueStore, QuitFocusLossAndCloseCommitWhatWaits) {
 
     store->SetInt("paused", 1);
     world.Focus(false);
-    EXPECT_EQ(ReadInt(file, "paused"), 1);
+    EXPECT_EQ(EventuallyReadInt(file, "paused", 1), 1);
     store->SetInt("playTimeSeconds", 20);
     world.Quit();
-    EXPECT_EQ(ReadInt(file, "playTimeSeconds"), 20);
+    EXPECT_EQ(EventuallyReadInt(file, "playTimeSeconds", 20), 20);
     store->SetInt("last", 3);
     store.reset();
     EXPECT_EQ(ReadInt(file, "last"), 3);
@@ -430,6 +448,7 @@ TEST(SqliteKeyValueStore, AFullDiskAtStartKeepsTheSaveIntactAndSaysSoOnce) {
             store->SetString("loginDate", "now " + std::to_string(frame));
             store->Commit();
         }
+        store->Flush();
         EXPECT_FALSE(store->Saving());
         EXPECT_EQ(store->GetInt("coins", 0), 99);
     }
@@ -439,6 +458,128 @@ TEST(SqliteKeyValueStore, AFullDiskAtStartKeepsTheSaveIntactAndSaysSoOnce) {
     ASSERT_EQ(log.Lines().size(), 1u) << log.Lines().back();
     EXPECT_TRUE(log.Contains("progress will not be kept"));
 }
+
+}  // namespace
+}  // namespace pp
+
+namespace pp {
+namespace {
+
+// One program writes a save at a time: a second one is refused, named by its folder, until the
+// first closes; what the first wrote is all there for the next.
+TEST(SqliteKeyValueStore, ASecondStoreOnTheSameSaveIsRefusedWhileTheFirstIsOpen) {
+    test::TempDir dir;
+    const fs::path file = dir / "save.db";
+    auto first = SqliteKeyValueStore::Open(file);
+    first->SetInt("coins", 24);
+    first->Commit();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            SqliteKeyValueStore::Open(file);
+            FAIL() << "a second store opened the save";
+        } catch (const SqliteKeyValueStore::Unavailable& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find("the save folder " + dir.Path().string() + " is in use by another program"),
+                      std::string::npos)
+                << what;
+            EXPECT_NE(what.find("(process " + std::to_string(getpid()) + ")"), std::string::npos) << what;
+        }
+    }
+    first->SetInt("coins", 25);
+    first.reset();
+    auto second = SqliteKeyValueStore::Open(file);
+    EXPECT_EQ(second->GetInt("coins", 0), 25);
+    EXPECT_TRUE(second->Saving());
+}
+
+size_t FileSize(const fs::path& file) {
+    std::error_code ec;
+    const auto size = fs::file_size(file, ec);
+    return ec ? 0 : static_cast<size_t>(size);
+}
+
+class SqliteKeyValueStoreWrites : public testing::TestWithParam<SqliteKeyValueStore::Writes> {};
+
+// A commit every frame, each touching a page or two, as the simulator makes them thousands of times
+// a second: the log is restarted before it grows past a few megabytes, whoever writes.
+TEST_P(SqliteKeyValueStoreWrites, TheLogStaysShortUnderACommitEveryFrame) {
+    test::TempDir dir;
+    const fs::path file = dir / "save.db";
+    const fs::path wal = dir / "save.db-wal";
+    auto store = SqliteKeyValueStore::Open(file, GetParam());
+    size_t longest = 0;
+    constexpr int kFrames = 6000;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        // Some 40 pages of rows, one of which changes whole each frame.
+        store->SetString("row" + std::to_string(frame % 40),
+                         std::string(3000, static_cast<char>('a' + frame % 26)));
+        store->SetInt("coins", frame);
+        store->Commit();
+        if (frame % 50 == 0) {
+            longest = std::max(longest, FileSize(wal));
+        }
+    }
+    ASSERT_TRUE(store->Flush());
+    longest = std::max(longest, FileSize(wal));
+    // Without restarts the log would hold every one of those commits: some 8 KB each.
+    EXPECT_LT(longest, size_t{8} << 20);
+    EXPECT_GT(store->Commits(), 0);
+    EXPECT_EQ(ReadInt(file, "coins"), kFrames - 1);
+}
+
+// However the writer's thread groups the frames, the file ends up byte for byte as when every
+// frame is its own transaction, and holds what the game reads.
+TEST(SqliteKeyValueStore, TheWritersThreadWritesTheSameFileAsCommitsInTheFrame) {
+    test::TempDir dir;
+    const SqliteKeyValueStore::Writes modes[] = {SqliteKeyValueStore::Writes::InCommit,
+                                                 SqliteKeyValueStore::Writes::OnThread};
+    std::vector<std::string> files;
+    for (SqliteKeyValueStore::Writes mode : modes) {
+        const fs::path file = dir / (mode == SqliteKeyValueStore::Writes::InCommit ? "a" : "b") / "save.db";
+        std::vector<KeyValueStore::Entry> seen;
+        {
+            auto store = SqliteKeyValueStore::Open(file, mode);
+            uint32_t r = 12345;
+            auto next = [&r] { return r = r * 1664525u + 1013904223u, r >> 8; };
+            for (int frame = 0; frame < 3000; ++frame) {
+                for (uint32_t n = next() % 5; n > 0; --n) {
+                    const std::string key = "k" + std::to_string(next() % 200);
+                    switch (next() % 4) {
+                        case 0:
+                            store->SetInt(key, static_cast<int32_t>(next()));
+                            break;
+                        case 1:
+                            store->SetFloat(key, static_cast<float>(next() % 1000) / 8.0f);
+                            break;
+                        case 2:
+                            store->SetString(key, std::string(next() % 300, 'x'));
+                            break;
+                        default:
+                            store->DeleteKey(key);
+                    }
+                }
+                if (frame == 1500) store->DeleteAll();
+                store->Commit();
+            }
+            seen = store->All();
+        }
+        auto reopened = SqliteKeyValueStore::Open(file, SqliteKeyValueStore::Writes::InCommit);
+        EXPECT_EQ(reopened->All(), seen);
+        reopened.reset();
+        files.push_back(test::ReadFile(file));
+    }
+    EXPECT_EQ(files[0].size(), files[1].size());
+    EXPECT_TRUE(files[0] == files[1]) << "the files differ";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SqliteKeyValueStoreWrites,
+                         testing::Values(SqliteKeyValueStore::Writes::OnThread,
+                                         SqliteKeyValueStore::Writes::InCommit),
+                         [](const testing::TestParamInfo<SqliteKeyValueStore::Writes>& info) {
+                             return info.param == SqliteKeyValueStore::Writes::OnThread
+                                        ? std::string("OnThread")
+                                        : std::string("InCommit");
+                         });
 
 }  // namespace
 }  // namespace pp

@@ -45,6 +45,18 @@ TEST_F(PlayTime, QueriesTenSecondsApartDifferByTen) {
     EXPECT_EQ(store.GetInt("playTimeSeconds", 0), b);
 }
 
+// Without a focus change or a query, the stored total follows play every few seconds: a crash
+// loses at most those, and nothing is counted twice when the period closes.
+TEST_F(PlayTime, TheStoredTotalFollowsPlayEveryFewSeconds) {
+    Launch();
+    Step(EventsDateTime::kUpdateEverySeconds * 2 + 2);
+    EXPECT_EQ(store.GetInt("playTimeSeconds", 0), static_cast<int>(EventsDateTime::kUpdateEverySeconds) * 2);
+    Step(EventsDateTime::kUpdateEverySeconds * 20);
+    EXPECT_GE(store.GetInt("playTimeSeconds", 0), static_cast<int>(EventsDateTime::kUpdateEverySeconds) * 21);
+    world->Quit();
+    EXPECT_EQ(store.GetInt("playTimeSeconds", 0), static_cast<int>(EventsDateTime::kUpdateEverySeconds) * 22 + 2);
+}
+
 struct Unit {
     int seconds;
     DateTimeFormat format;
