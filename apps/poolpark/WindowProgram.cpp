@@ -9,6 +9,7 @@
 #include "common/Version.h"
 #include "engine/input/PilotedInput.h"
 #include "engine/input/SdlInput.h"
+#include "engine/platform/BoundedFile.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FigureRenderer.h"
 #include "engine/render/Light.h"
@@ -236,13 +237,14 @@ struct ScriptFailure : std::runtime_error {
 
 // The commands of --script, read and checked before anything starts, so that a typo costs nothing.
 std::vector<ScriptCommand> ReadScript(const std::filesystem::path& file) {
-    std::error_code ec;
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    if (!std::filesystem::is_regular_file(file, ec) || !in.is_open() || !(text << in.rdbuf()) || in.bad())
-        throw StartupError("cannot read the script " + file.string());
+    std::string text;
+    try {
+        text = BoundedFile::Read(file, BoundedFile::kScriptBytes);
+    } catch (const BoundedFile::Error& e) {
+        throw StartupError("cannot read the script " + std::string(e.what()));
+    }
     std::string error;
-    auto commands = SimScript::Parse(text.str(), error);
+    auto commands = SimScript::Parse(text, error);
     if (!commands) throw ScriptFailure(file.string() + ":" + error);
     return std::move(*commands);
 }
