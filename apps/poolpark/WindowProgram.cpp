@@ -5,6 +5,7 @@
 #include "WindowIcon.h"
 #include "WindowOptions.h"
 #include "WindowPlatform.h"
+#include "XErrorTrap.h"
 #include "common/GameSession.h"
 #include "common/Version.h"
 #include "engine/input/PilotedInput.h"
@@ -148,17 +149,27 @@ class GameWindow {
         WindowPlatform::SetContextAttributes();
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        // Xlib would end the program in several lines of its own when the X server refuses a
+        // request (GLX's, with no working OpenGL driver): the first such error is kept for the
+        // one line below instead.
+        XErrorTrap xErrors;
         window_ = SDL_CreateWindow("poolpark", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
                                    SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (!window_) throw StartupError(std::string("cannot open a window: ") + SDL_GetError());
+        if (!window_) {
+            const std::string x = xErrors.FirstError(nullptr);
+            throw StartupError("cannot open a window: " + (x.empty() ? std::string(SDL_GetError()) : x));
+        }
         context_ = SDL_GL_CreateContext(window_);
-        if (!context_) {
-            const std::string why = SDL_GetError();
+        if (context_) SDL_GL_MakeCurrent(window_, context_);
+        std::string why = context_ ? std::string() : SDL_GetError();
+        if (const std::string x = xErrors.FirstError(window_); !x.empty())
+            why = x + (x.find("GLX") != std::string::npos ? " (is an OpenGL driver installed?)" : "");
+        if (!why.empty()) {
+            if (context_) SDL_GL_DeleteContext(context_);
             SDL_DestroyWindow(window_);
             throw StartupError(std::string("cannot make an ") + WindowPlatform::kContextName +
                                " context: " + why);
         }
-        SDL_GL_MakeCurrent(window_, context_);
     }
     ~GameWindow() {
         SDL_GL_DeleteContext(context_);

@@ -64,7 +64,18 @@ python3 -c "import sys; open(sys.argv[1], 'w').write('{\"name\": \"Deep\", \"tag
 expect_refusal 1 "Deep.json" "$SIM" --data-dir "$WORK/t" --assets "$A" --seconds 1
 grep -q "nested deeper than 256" "$WORK/msg" || fail "the template's refusal does not say why: $(cat "$WORK/err")"
 
-# --- the window: a damaged font: one line, exit 1 ---
+# --- a template file that is gone is named itself, not the first file that uses its templates ---
+for f in "$ASSETS"/templates/*.json; do
+  name="$(basename "$f")"
+  rm -rf "$A/templates"
+  cp -r "$ASSETS/templates" "$A/"
+  rm "$A/templates/$name"
+  expect_refusal 1 "templates/$name: no such file" "$SIM" --data-dir "$WORK/gone" --assets "$A" --seconds 1
+done
+rm -rf "$A/templates"
+cp -r "$ASSETS/templates" "$A/"
+
+# --- the window: a damaged font, and no OpenGL driver: one line, exit 1 ---
 if [ -x "$WIN" ] && command -v xvfb-run >/dev/null; then
   # win_refusal CODE PART ARGS...: as expect_refusal, for the window under a virtual screen. Mesa's
   # loader may say why it found no driver in lines of its own ("libGL error: ..."); they are not the
@@ -89,6 +100,11 @@ if [ -x "$WIN" ] && command -v xvfb-run >/dev/null; then
       --screenshot "$WORK/f.png" --at 0.2
     grep -q "runs past the end of the file" "$WORK/msg" || fail "the font's refusal does not say why: $(cat "$WORK/msg")"
   done
+  # Mesa without its driver falls back to a GLX request the server refuses, which Xlib would report
+  # in six lines of its own, ending the program.
+  win_refusal 1 "OpenGL driver" env LIBGL_DRIVERS_PATH="$WORK/no-drivers" "$WIN" --data-dir "$WORK/nogl" \
+    --size 360x640 --screenshot "$WORK/g.png" --at 0.2
+  if grep -q "X Error" "$WORK/err"; then fail "Xlib's own report came through: $(cat "$WORK/err")"; fi
 fi
 
 # --- stored text that is not UTF-8 is dumped with U+FFFD ---

@@ -31,6 +31,7 @@ class BoundedFile {
     static constexpr uintmax_t kRemoteConfigBytes = 1u << 20;
     static constexpr uintmax_t kScriptBytes = 16u << 20;
     static constexpr uintmax_t kFontBytes = 16u << 20;
+    static constexpr uintmax_t kImageBytes = 16u << 20;
     static constexpr uintmax_t kSoundBytes = 32u << 20;
     static constexpr uintmax_t kModelBytes = 64u << 20;
 
