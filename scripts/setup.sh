@@ -12,6 +12,8 @@ PACKAGES=(
   fonts-league-spartan
   xvfb xauth libgl1-mesa-dri
   libsdl2-mixer-dev
+  # Xlib's errors caught while the window opens
+  libx11-dev
   python3
   python3-matplotlib
   # glTF models (header-only use of tinygltf; its image decoding is stb's)

@@ -28,8 +28,17 @@
 #include <cmath>
 #include <csignal>
 #include <regex>
+#include <string_view>
 
 namespace pp {
+
+namespace {
+
+// The files of assets/templates the park is built from.
+constexpr const char* kParkTemplateFiles[] = {"DirtItems.json", "MagnetHeads.json", "Park.json",
+                                              "PoolLevels.json", "Robots.json"};
+
+}  // namespace
 
 GameSession::GameSession(const Settings& settings) : settings_(settings) {
     // A file-size limit fails the write (which the save reports) instead of killing the game.
@@ -160,11 +169,22 @@ void GameSession::LoadPark() {
     // entirely or not at all. Also after focus changes and quit (World runs the hook then).
     world_->AddFrameEndHook([this] { store_->Commit(); });
     Scene& scene = world_->GetScene();
-    scene.SetTemplateFolder(settings_.assetsDir / "templates");
+    const std::filesystem::path templates = settings_.assetsDir / "templates";
+    scene.SetTemplateFolder(templates);
     try {
         scene.LoadAllTemplates();
         scene.LoadLayout(settings_.assetsDir / "layout" / "park.json");
     } catch (const LayoutError& e) {
+        // A template that is missing because its whole file is gone is blamed on that file, not
+        // on the first file that names one of its templates.
+        if (std::string_view(e.what()).find("no template named") != std::string_view::npos) {
+            for (const char* file : kParkTemplateFiles) {
+                std::error_code ec;
+                if (!std::filesystem::exists(templates / file, ec))
+                    throw StartupError((templates / file).string() +
+                                       ": no such file (the park's templates need it)");
+            }
+        }
         throw StartupError(e.what());
     }
     // Every model the park or a template names, read now: a broken file stops the start.

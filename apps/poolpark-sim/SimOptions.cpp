@@ -46,7 +46,7 @@ const char* const kSimUsage =
     "  --assets DIR            the assets folder (default: the source tree's)\n"
     "  --help                  this text\n"
     "  --version               the version, one line\n"
-    "exit status: 0 done (end of the script, quit, --until held), 1 unusable files or layout,\n"
+    "exit status: 0 done (end of the script, quit, --until held), 1 unusable files, layout or data folder,\n"
     "  2 bad options, 3 --seconds ran out before --until held or the script ended,\n"
     "  4 a script command failed (the message names the script's line),\n"
     "  5 the save cannot be opened (permissions, I/O, in use; it is left untouched)\n";
@@ -150,8 +150,9 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& comman
             o.startTime = t;
         }
     }
+    // Left empty when there is no per-user folder: that is an unusable folder (exit 1), as in the
+    // window, not a bad option.
     if (o.dataDir.empty()) o.dataDir = DefaultSimDataDir();
-    if (o.dataDir.empty()) return fail("--data-dir is required: neither XDG_DATA_HOME nor HOME is set");
     if (o.autoplay && !o.script.empty()) return fail("--autoplay and --script cannot be combined");
     if (o.playerGiven && !o.autoplay) return fail("--player needs --autoplay");
     return o;

@@ -7,6 +7,7 @@
 #include "common/GameSession.h"
 #include "common/Version.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/platform/BoundedFile.h"
 #include "engine/services/Log.h"
 #include "engine/services/RecordingAudio.h"
 #include "engine/services/SqliteKeyValueStore.h"
@@ -95,19 +96,24 @@ int main(int argc, char** argv) {
         std::cout << VersionLine("poolpark-sim") << "\n";
         return 0;
     }
+    if (options->dataDir.empty()) {
+        // The window's words and exit code for the same case.
+        std::cerr << "poolpark-sim: no per-user data folder (neither XDG_DATA_HOME nor HOME is set); use "
+                     "--data-dir\n";
+        return 1;
+    }
 
     // The script is read and checked before the park loads, so a typo costs nothing.
     std::optional<std::vector<ScriptCommand>> script;
     if (!options->script.empty()) {
-        std::error_code ec;
-        std::ifstream in(options->script, std::ios::binary);
-        std::stringstream text;
-        if (std::filesystem::is_regular_file(options->script, ec) && in.is_open()) text << in.rdbuf();
-        if (!std::filesystem::is_regular_file(options->script, ec) || !in.is_open() || in.bad()) {
-            std::cerr << "poolpark-sim: cannot read the script " << options->script.string() << "\n";
+        std::string text;
+        try {
+            text = BoundedFile::Read(options->script, BoundedFile::kScriptBytes);
+        } catch (const BoundedFile::Error& e) {
+            std::cerr << "poolpark-sim: cannot read the script " << e.what() << "\n";
             return 1;
         }
-        script = SimScript::Parse(text.str(), error);
+        script = SimScript::Parse(text, error);
         if (!script) {
             std::cerr << "poolpark-sim: " << options->script.string() << ":" << error << "\n";
             return kScriptFailed;

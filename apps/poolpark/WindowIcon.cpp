@@ -1,5 +1,6 @@
 #include "WindowIcon.h"
 
+#include "engine/platform/BoundedFile.h"
 #include "engine/services/Log.h"
 
 #include <SDL.h>
@@ -16,8 +17,16 @@
 namespace pp {
 
 void SetWindowIcon(SDL_Window* window, const std::filesystem::path& png) {
+    std::string bytes;
+    try {
+        bytes = BoundedFile::Read(png, BoundedFile::kImageBytes);
+    } catch (const BoundedFile::Error& e) {
+        Log::Warning(std::string("no window icon: ") + e.what());
+        return;
+    }
     int w = 0, h = 0, channels = 0;
-    stbi_uc* pixels = stbi_load(png.string().c_str(), &w, &h, &channels, 4);
+    stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                            static_cast<int>(bytes.size()), &w, &h, &channels, 4);
     if (!pixels) {
         Log::Warning("no window icon: cannot read " + png.string());
         return;

@@ -5,10 +5,12 @@
 #include "WindowIcon.h"
 #include "WindowOptions.h"
 #include "WindowPlatform.h"
+#include "XErrorTrap.h"
 #include "common/GameSession.h"
 #include "common/Version.h"
 #include "engine/input/PilotedInput.h"
 #include "engine/input/SdlInput.h"
+#include "engine/platform/BoundedFile.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FigureRenderer.h"
@@ -148,17 +150,27 @@ class GameWindow {
         WindowPlatform::SetContextAttributes();
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        // Xlib would end the program in several lines of its own when the X server refuses a
+        // request (GLX's, with no working OpenGL driver): the first such error is kept for the
+        // one line below instead.
+        XErrorTrap xErrors;
         window_ = SDL_CreateWindow("poolpark", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
                                    SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (!window_) throw StartupError(std::string("cannot open a window: ") + SDL_GetError());
+        if (!window_) {
+            const std::string x = xErrors.FirstError(nullptr);
+            throw StartupError("cannot open a window: " + (x.empty() ? std::string(SDL_GetError()) : x));
+        }
         context_ = SDL_GL_CreateContext(window_);
-        if (!context_) {
-            const std::string why = SDL_GetError();
+        if (context_) SDL_GL_MakeCurrent(window_, context_);
+        std::string why = context_ ? std::string() : SDL_GetError();
+        if (const std::string x = xErrors.FirstError(window_); !x.empty())
+            why = x + (x.find("GLX") != std::string::npos ? " (is an OpenGL driver installed?)" : "");
+        if (!why.empty()) {
+            if (context_) SDL_GL_DeleteContext(context_);
             SDL_DestroyWindow(window_);
             throw StartupError(std::string("cannot make an ") + WindowPlatform::kContextName +
                                " context: " + why);
         }
-        SDL_GL_MakeCurrent(window_, context_);
     }
     ~GameWindow() {
         SDL_GL_DeleteContext(context_);
@@ -244,13 +256,14 @@ struct ScriptFailure : std::runtime_error {
 
 // The commands of --script, read and checked before anything starts, so that a typo costs nothing.
 std::vector<ScriptCommand> ReadScript(const std::filesystem::path& file) {
-    std::error_code ec;
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    if (!std::filesystem::is_regular_file(file, ec) || !in.is_open() || !(text << in.rdbuf()) || in.bad())
-        throw StartupError("cannot read the script " + file.string());
+    std::string text;
+    try {
+        text = BoundedFile::Read(file, BoundedFile::kScriptBytes);
+    } catch (const BoundedFile::Error& e) {
+        throw StartupError("cannot read the script " + std::string(e.what()));
+    }
     std::string error;
-    auto commands = SimScript::Parse(text.str(), error);
+    auto commands = SimScript::Parse(text, error);
     if (!commands) throw ScriptFailure(file.string() + ":" + error);
     return std::move(*commands);
 }

@@ -86,9 +86,11 @@ TEST_F(SimDataDirDefault, FollowsXdgDataHomeThenHomeAsSdlDoes) {
     o = ParseSimOptions({"--data-dir", "mine"}, error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->dataDir, std::filesystem::path("mine"));
+    // No folder to default to is not a bad option: the program refuses it as an unusable folder.
     unsetenv("HOME");
-    EXPECT_FALSE(ParseSimOptions({"--seconds", "1"}, error));
-    EXPECT_EQ(error, "--data-dir is required: neither XDG_DATA_HOME nor HOME is set");
+    o = ParseSimOptions({"--seconds", "1"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->dataDir.empty());
 }
 
 }  // namespace

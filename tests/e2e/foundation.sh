@@ -64,7 +64,9 @@ set +e
 # Without --data-dir the folder comes from XDG_DATA_HOME or HOME; with neither there is none.
 msg="$(env -u HOME -u XDG_DATA_HOME "$SIM" --seconds 1 2>&1 >/dev/null)"; rc=$?
 set -e
-[ "$rc" = 2 ] && echo "$msg" | grep -q -- "--data-dir" || fail "missing --data-dir: $rc $msg"
+# No folder is an unusable folder: exit 1, as in the window, in one line.
+[ "$rc" = 1 ] && [ "$(echo "$msg" | wc -l)" = 1 ] && echo "$msg" | grep -q -- "no per-user data folder.*--data-dir" \
+  || fail "missing --data-dir: $rc $msg"
 set +e
 msg="$("$SIM" --data-dir "$WORK/x" --set coins=abc 2>&1 >/dev/null)"; rc=$?
 set -e

@@ -64,6 +64,49 @@ python3 -c "import sys; open(sys.argv[1], 'w').write('{\"name\": \"Deep\", \"tag
 expect_refusal 1 "Deep.json" "$SIM" --data-dir "$WORK/t" --assets "$A" --seconds 1
 grep -q "nested deeper than 256" "$WORK/msg" || fail "the template's refusal does not say why: $(cat "$WORK/err")"
 
+# --- a template file that is gone is named itself, not the first file that uses its templates ---
+for f in "$ASSETS"/templates/*.json; do
+  name="$(basename "$f")"
+  rm -rf "$A/templates"
+  cp -r "$ASSETS/templates" "$A/"
+  rm "$A/templates/$name"
+  expect_refusal 1 "templates/$name: no such file" "$SIM" --data-dir "$WORK/gone" --assets "$A" --seconds 1
+done
+rm -rf "$A/templates"
+cp -r "$ASSETS/templates" "$A/"
+
+# --- the window: a damaged font, and no OpenGL driver: one line, exit 1 ---
+if [ -x "$WIN" ] && command -v xvfb-run >/dev/null; then
+  # win_refusal CODE PART ARGS...: as expect_refusal, for the window under a virtual screen. Mesa's
+  # loader may say why it found no driver in lines of its own ("libGL error: ..."); they are not the
+  # program's.
+  win_refusal() {
+    local want="$1" part="$2" rc=0
+    shift 2
+    xvfb-run -a -s "-screen 0 800x800x24" timeout -k 10 300 env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy \
+      ASAN_OPTIONS=detect_leaks=0 "$@" >"$WORK/out" 2>"$WORK/err" || rc=$?
+    [ "$rc" = "$want" ] || fail "$* exited $rc, not $want: $(head -c 600 "$WORK/err")"
+    grep -v -e '^\[' -e '^libGL' "$WORK/err" > "$WORK/msg" || true
+    [ "$(wc -l < "$WORK/msg")" = 1 ] || fail "$* said more or less than one line: $(head -c 600 "$WORK/err")"
+    grep -q -- "$part" "$WORK/msg" || fail "$* does not name $part: $(cat "$WORK/err")"
+  }
+  # The cuts that crashed it (segfault; a heap overflow in the glyph metrics).
+  F="$WORK/fontassets"
+  mkdir -p "$F/fonts"
+  for d in "$ASSETS"/*; do ln -s "$d" "$F/$(basename "$d")"; done
+  for cut in 2000 20000; do
+    head -c "$cut" /usr/share/fonts/opentype/league-spartan/LeagueSpartan-Bold.otf > "$F/fonts/Cut-Bold.otf"
+    win_refusal 1 "Cut-Bold.otf" "$WIN" --data-dir "$WORK/font$cut" --assets "$F" --size 360x640 \
+      --screenshot "$WORK/f.png" --at 0.2
+    grep -q "runs past the end of the file" "$WORK/msg" || fail "the font's refusal does not say why: $(cat "$WORK/msg")"
+  done
+  # Mesa without its driver falls back to a GLX request the server refuses, which Xlib would report
+  # in six lines of its own, ending the program.
+  win_refusal 1 "OpenGL driver" env LIBGL_DRIVERS_PATH="$WORK/no-drivers" "$WIN" --data-dir "$WORK/nogl" \
+    --size 360x640 --screenshot "$WORK/g.png" --at 0.2
+  if grep -q "X Error" "$WORK/err"; then fail "Xlib's own report came through: $(cat "$WORK/err")"; fi
+fi
+
 # --- stored text that is not UTF-8 is dumped with U+FFFD ---
 bad="$(printf 'caf\xe9')"
 out="$("$SIM" --data-dir "$WORK/utf" --seconds 0 --set "note=\"$bad\"" --dump-store 2>"$WORK/err")" \

@@ -1,5 +1,5 @@
 // Mutation fuzzing of every reader of outside input: layouts, templates, the
-// remote configuration, the simulator's scripts and both programs' options.
+// remote configuration, the simulator's scripts, both programs' options and the font.
 // Each target starts from the real inputs in tests/fuzz/corpus/<target>/ and
 // checks, for every mutated input, that the reader either accepts it with
 // values in range or refuses it in the documented way; the sanitizers of the
@@ -10,12 +10,15 @@
 #include "SimScript.h"
 #include "common/GameSession.h"
 #include "common/OptionText.h"
+#include "engine/render/FontBake.h"
+#include "engine/render/FontFileCheck.h"
 #include "engine/scene/LayoutLoader.h"
 #include "engine/services/JsonRemoteConfig.h"
 #include "engine/services/LogCapture.h"
 #include "engine/services/TempDir.h"
 #include "fuzz/MutationFuzzer.h"
 #include "poolpark/WindowOptions.h"
+#include "support/FontFiles.h"
 #include "support/WorldFixture.h"
 
 #include <cmath>
@@ -189,6 +192,41 @@ TEST_F(FuzzWorld, ScriptParserAcceptsCommandsInRangeOrNamesTheLine) {
             }
         }
     });
+}
+
+// The window's font: every mutation is refused by the check in one line, or baked without a
+// fault (the sanitizers watch the rasteriser). A few glyphs are baked, so that a round stays
+// short; their outlines, metrics and kerning are the reads that crashed.
+TEST_F(FuzzWorld, FontIsRefusedInOneLineOrBakedSafely) {
+    const std::vector<unsigned char> real = FontFiles::GameFont();
+    std::vector<std::string> corpus = {std::string(real.begin(), real.end())};
+    // Cut short at the lengths that crashed, and at the end of the table directory.
+    for (size_t n : {size_t{2000}, size_t{5000}, size_t{20000}, size_t{300}})
+        corpus.emplace_back(real.begin(), real.begin() + static_cast<long>(std::min(n, real.size())));
+    const std::vector<std::string> tokens = {
+        std::string("\0\0", 2), "\xff\xff", "\x7f\xff\xff\xff", "OTTO", "CFF ", "cmap", "hmtx", "GPOS",
+        std::string(4, '\0')};
+    MutationFuzzer fuzzer(corpus, tokens, MutationFuzzer::Seed());
+    const long n = MutationFuzzer::Iterations(400);
+    int baked = 0;
+    for (long i = 0; i < n && !HasFailure(); ++i) {
+        const std::string input = fuzzer.Next();
+        const std::span bytes(reinterpret_cast<const unsigned char*>(input.data()), input.size());
+        const std::string problem = FontFileCheck::Problem(bytes);
+        if (!problem.empty()) {
+            EXPECT_EQ(problem.find('\n'), std::string::npos) << "iteration " << i << ": " << problem;
+            continue;
+        }
+        try {
+            FontBake bake(bytes, {'A', 'g', 'V', 'a', '?', 0x20AC});
+            ++baked;
+        } catch (const std::runtime_error& e) {
+            // A font without the letters or with a glyph too large for its line: refused too.
+            EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos) << e.what();
+        }
+    }
+    RecordProperty("baked", baked);
+    EXPECT_GT(baked, 0) << "no mutation got through to the rasteriser";
 }
 
 std::vector<std::string> Args(const std::string& text) {

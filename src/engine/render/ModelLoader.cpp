@@ -1,5 +1,6 @@
 #include "engine/render/ModelLoader.h"
 
+#include "engine/platform/BoundedFile.h"
 #include "engine/render/ModelError.h"
 
 // tinygltf's code is compiled here, with our own image decoding (checked sizes,
@@ -374,17 +375,14 @@ void CheckImageViews(std::span<const uint8_t> bytes, const std::string& label) {
 
 Model ModelLoader::FromFile(const std::filesystem::path& file) {
     const std::string label = file.string();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) throw ModelError(label + ": no such model file");
-    const uintmax_t bytes = std::filesystem::file_size(file, ec);
-    if (ec) throw ModelError(label + ": cannot be read (" + ec.message() + ")");
-    if (bytes > kMaxFileBytes)
-        throw ModelError(label + ": larger than " + std::to_string(kMaxFileBytes >> 20) + " MB");
-    std::ifstream in(file, std::ios::binary);
-    std::vector<uint8_t> data(static_cast<size_t>(bytes));
-    if (!in || !in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size())))
-        throw ModelError(label + ": cannot be read");
-    Model m = FromMemory(data, label);
+    std::string bytes;
+    try {
+        bytes = BoundedFile::Read(file, kMaxFileBytes);
+    } catch (const BoundedFile::Error& e) {
+        if (e.problem == BoundedFile::Problem::Missing) throw ModelError(label + ": no such model file");
+        throw ModelError(e.what());
+    }
+    Model m = FromMemory(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), label);
     m.name = file.stem().string();
     return m;
 }

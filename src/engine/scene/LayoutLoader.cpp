@@ -21,6 +21,8 @@ LayoutLoader::LayoutLoader(Scene& scene, std::string sourceName)
     : scene_(scene), source_(std::move(sourceName)) {}
 
 nlohmann::json LayoutLoader::Parse(const std::string& text, const std::string& sourceName) {
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos)
+        throw LayoutError(sourceName + ": the file is empty");
     std::string why;
     auto doc = JsonText::Parse(text, why);
     if (!doc) throw LayoutError(sourceName + ": not valid JSON: " + why);

@@ -1,5 +1,6 @@
 #include "engine/scene/Scene.h"
 
+#include "engine/platform/BoundedFile.h"
 #include "engine/scene/LayoutLoader.h"
 #include "engine/services/Log.h"
 #include "engine/time/RoutineScheduler.h"
@@ -430,12 +431,20 @@ void Scene::DestroyAllExceptKept() {
     destroyDirty_ = false;
 }
 
+namespace {
+
+std::string ReadLayoutFile(const std::filesystem::path& file) {
+    try {
+        return BoundedFile::Read(file, BoundedFile::kJsonBytes);
+    } catch (const BoundedFile::Error& e) {
+        throw LayoutError(e.what());
+    }
+}
+
+}  // namespace
+
 void Scene::LoadLayout(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw LayoutError(file.string() + ": cannot read the file");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    LoadLayoutFromString(ss.str(), file.string());
+    LoadLayoutFromString(ReadLayoutFile(file), file.string());
 }
 
 void Scene::LoadLayoutFromString(const std::string& json, const std::string& sourceName) {
@@ -445,7 +454,8 @@ void Scene::LoadLayoutFromString(const std::string& json, const std::string& sou
 }
 
 void Scene::BuildLayout() {
-    if (layoutJson_.empty()) return;
+    // Nothing loaded yet; an empty text that was loaded is refused by the parser like any other.
+    if (layoutName_.empty()) return;
     LayoutLoader loader(*this, layoutName_);
     loader.LoadScene(LayoutLoader::Parse(layoutJson_, layoutName_));
 }
@@ -472,10 +482,8 @@ void Scene::IndexTemplates() {
     }
     std::sort(files.begin(), files.end());
     for (const auto& f : files) {
-        std::ifstream in(f, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        const nlohmann::json doc = LayoutLoader::Parse(ss.str(), f.string());
+        const std::string text = ReadLayoutFile(f);
+        const nlohmann::json doc = LayoutLoader::Parse(text, f.string());
         if (doc.is_object() && doc.contains("templates")) {
             if (!doc["templates"].is_array())
                 throw LayoutError(f.string() + ": \"templates\" must be a list");
@@ -491,7 +499,7 @@ void Scene::IndexTemplates() {
         } else {
             const std::string name = f.stem().string();
             if (!templateSources_.count(name)) {
-                templateSources_[name] = ss.str();
+                templateSources_[name] = text;
                 templateFiles_[name] = f.string();
             }
         }

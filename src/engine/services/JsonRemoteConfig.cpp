@@ -9,6 +9,7 @@
 #include <sstream>
 #include <utility>
 
+#include "engine/platform/BoundedFile.h"
 #include "engine/services/JsonText.h"
 #include "engine/services/Log.h"
 
@@ -53,14 +54,15 @@ std::unique_ptr<JsonRemoteConfig> JsonRemoteConfig::FromOption(const std::string
 
 void JsonRemoteConfig::LoadFile(const std::filesystem::path& file) {
     StopFetch();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        UseDefaults(file.string(), std::string("cannot read it (") + std::strerror(errno) + ")");
+    std::string text;
+    try {
+        // The same cap as a fetched answer's: a device or a huge file must not stall the start.
+        text = BoundedFile::Read(file, BoundedFile::kRemoteConfigBytes);
+    } catch (const BoundedFile::Error& e) {
+        UseDefaults(file.string(), e.why());
         return;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    Load(text.str(), file.string());
+    Load(text, file.string());
 }
 
 void JsonRemoteConfig::Load(const std::string& text, const std::string& source) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <set>
+#include <string>
 #include <string_view>
+#include <utility>
 
 namespace pp {
 
@@ -14,6 +17,13 @@ class RemoteConfig {
     virtual bool GetBool(std::string_view key, bool def) = 0;
     // False while values are still on their way; reads meanwhile answer their defaults.
     virtual bool IsReady() const { return true; }
+
+    // GetInt, and the default for a value outside min..max, with one log line naming the key for
+    // each value refused (a value read at every ad says so once, not at every ad).
+    int GetIntInRange(std::string_view key, int def, int min, int max);
+
+  private:
+    std::set<std::pair<std::string, int>, std::less<>> refused_;
 };
 
 }  // namespace pp

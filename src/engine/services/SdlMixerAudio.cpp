@@ -1,5 +1,6 @@
 #include "engine/services/SdlMixerAudio.h"
 
+#include "engine/platform/BoundedFile.h"
 #include "engine/platform/Platform.h"
 
 #include "engine/services/Log.h"
@@ -92,12 +93,17 @@ bool SdlMixerAudio::LoadNext() {
     Sound& s = nextToLoad_ < cues_.size() ? cues_[nextToLoad_] : music_[nextToLoad_ - cues_.size()];
     ++nextToLoad_;
     const std::filesystem::path file = folder_ / (s.name + ".ogg");
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        loadErrors_.push_back("audio: no sound file " + file.string() + "; that sound stays silent");
+    std::string bytes;
+    try {
+        bytes = BoundedFile::Read(file, BoundedFile::kSoundBytes);
+    } catch (const BoundedFile::Error& e) {
+        loadErrors_.push_back(e.problem == BoundedFile::Problem::Missing
+                                  ? "audio: no sound file " + file.string() + "; that sound stays silent"
+                                  : "audio: " + std::string(e.what()) + "; that sound stays silent");
         return true;
     }
-    s.chunk = Mix_LoadWAV(file.string().c_str());
+    // The chunk is decoded whole, so the bytes need not outlive the call.
+    s.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (!s.chunk || s.chunk->alen == 0) {
         loadErrors_.push_back("audio: cannot read " + file.string() + " (" +
                               (s.chunk ? std::string("no samples") : std::string(Mix_GetError())) +

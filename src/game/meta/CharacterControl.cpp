@@ -87,6 +87,14 @@ void Arrow(const std::string& name, bool enable) {
         tutorial->ToggleTutorialArrows(name, enable);
 }
 
+// The tutorial's step at the station of pool 1: pool 1's pump machine is the next goal.
+void FinishTutorialAtPoolOne() {
+    Arrow("unlockPool", false);
+    Arrow("poolOne", true);
+    GamePreferences::TutorialDone();
+    Log::Info("unlock pool 1 and tutorial done");
+}
+
 int ChildCount(const Transform* t) {
     return t ? t->ChildCount() : 0;
 }
@@ -289,12 +297,7 @@ void CharacterControl::OnTriggerStay(Collider& other) {
         }
         fillingType = FillingType::lockedItem;
         currentLockerItem = station;
-        if (p == 1 && pending) {
-            Arrow("unlockPool", false);
-            Arrow("poolOne", true);
-            GamePreferences::TutorialDone();
-            Log::Info("unlock pool 1 and tutorial done");
-        }
+        if (p == 1 && pending) FinishTutorialAtPoolOne();
     } else if (zone.CompareTag("MoneyCollector")) {
         MoneyCollector* pile = ZoneOf<MoneyCollector>(other);
         if (canColliderWithMoneyCollector && pile) {
@@ -315,6 +318,9 @@ void CharacterControl::OnTriggerStay(Collider& other) {
             disableInput = true;
             if (_characterAnimator) _characterAnimator->SetFloat("InputMagnitude", 0.0f);
             tutorial->ShowWaterPark();
+            // A pool 1 already unlocked (paid for under a higher price than the one now set)
+            // hides its station: there is nothing to stand on, so the tutorial moves on now.
+            if (SaveManager::IsPoolUnlocked(1) && SaveManager::IsPoolClean(0)) FinishTutorialAtPoolOne();
         }
     } else if (zone.CompareTag("Shredder")) {
         if (!canColliderWithShredder) return;

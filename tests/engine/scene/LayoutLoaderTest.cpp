@@ -1,9 +1,12 @@
+#include "engine/platform/BoundedFile.h"
 #include "engine/services/LogCapture.h"
+#include "engine/services/TempDir.h"
 #include "support/WorldFixture.h"
 
 #include <stdlib.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <gmock/gmock.h>
 
@@ -164,6 +167,32 @@ TEST_F(LayoutLoading, ABadTemplateIsRefusedAtStartAndNeverThrowsIntoTheGame) {
     std::filesystem::remove_all(dir);
 }
 
+// A layout that is a device or a huge file is refused before it is read (it used to hang the
+// start), and an empty template file like an empty layout.
+TEST_F(LayoutLoading, LayoutsAndTemplatesThatAreNoUsableFileAreRefusedByName) {
+    const auto refusal = [&](const std::function<void()>& load) {
+        try {
+            load();
+        } catch (const LayoutError& e) {
+            return std::string(e.what());
+        }
+        return std::string("accepted");
+    };
+    EXPECT_EQ(refusal([&] { scene().LoadLayout("/dev/zero"); }), "/dev/zero: not a regular file");
+    TempDir dir;
+    WriteFile(dir / "park.json", std::string(BoundedFile::kJsonBytes + 1, ' '));
+    EXPECT_EQ(refusal([&] { scene().LoadLayout(dir / "park.json"); }),
+              (dir / "park.json").string() + ": larger than the limit of 16 MB");
+    WriteFile(dir / "park.json", "");
+    EXPECT_EQ(refusal([&] { scene().LoadLayout(dir / "park.json"); }),
+              (dir / "park.json").string() + ": the file is empty");
+    EXPECT_TRUE(scene().Roots().empty());
+    WriteFile(dir / "Empty.json", "\n");
+    scene().SetTemplateFolder(dir.Path());
+    EXPECT_EQ(refusal([&] { scene().LoadAllTemplates(); }),
+              (dir / "Empty.json").string() + ": the file is empty");
+}
+
 // Each file that is too deeply nested or holds a number no double can hold is refused in one
 // line naming it, where the program used to abort or overflow its stack.
 TEST_F(LayoutLoading, TemplatesAndLayoutsNestedTooDeepOrOutOfRangeAreRefusedByName) {
@@ -269,6 +298,8 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"objects": [{"name": "P", "components": [{"type": "Configured", "look": 3}]}]})",
                   {"Configured.look", "out of range"}},
         BadLayout{"not JSON", R"({"objects": [)", {"not valid JSON"}},
+        BadLayout{"empty file", "", {"the file is empty"}},
+        BadLayout{"only blanks", " \n\t\r\n", {"the file is empty"}},
         BadLayout{"number beyond any double",
                   R"({"objects": [{"name": "P", "position": [1e999, 0, 0]}]})",
                   {"not valid JSON", "out of range"}},

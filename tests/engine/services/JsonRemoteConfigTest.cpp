@@ -7,6 +7,7 @@
 #include <ostream>
 #include <thread>
 
+#include "engine/platform/BoundedFile.h"
 #include "engine/services/JsonRemoteConfig.h"
 #include "engine/services/LogCapture.h"
 #include "engine/services/TempDir.h"
@@ -125,10 +126,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, JsonRemoteConfigBadFile,
                                          BadSource{"Array", R"([1, 2])", "holds a array"},
                                          BadSource{"Empty", "", "not valid JSON"},
                                          BadSource{"HugeNumber", R"({"I_Coins": 1e999})", "out of range"},
-                                         BadSource{"Missing", nullptr, "cannot read"}),
+                                         BadSource{"Missing", nullptr, "no such file"}),
                          [](const testing::TestParamInfo<BadSource>& info) {
                              return std::string(info.param.name);
                          });
+
+// A device or a huge file is refused before it is read: it used to grow the program by gigabytes.
+TEST_F(JsonRemoteConfigFile, ADeviceOrAFileOverTheCapLeavesAllDefaultsInOneLineAtOnce) {
+    auto config = JsonRemoteConfig::FromOption("/dev/zero");
+    EXPECT_EQ(config->GetInt("I_Coins", 9), 9);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Contains("ignoring /dev/zero: not a regular file; using defaults")) << log.Lines()[0];
+    test::WriteFile(file, R"({"I_Coins": 250})" + std::string(BoundedFile::kRemoteConfigBytes, ' '));
+    config = JsonRemoteConfig::FromOption(file.string());
+    EXPECT_EQ(config->GetInt("I_Coins", 9), 9);
+    ASSERT_EQ(log.Lines().size(), 2u);
+    EXPECT_TRUE(log.Contains(file.string() + ": larger than the limit of 1 MB")) << log.Lines()[1];
+}
 
 TEST_F(JsonRemoteConfigFile, NestingDeeperThanTheLimitLeavesAllDefaultsInOneLine) {
     // 100,000 levels used to overflow the stack; the limit is a few hundred.

@@ -90,11 +90,13 @@ INSTANTIATE_TEST_SUITE_P(
                    [] { GamePreferences::SetPlayerCapacityLevel(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(StoredLimits, ARemoteStartPriceAtTheLimitStaysAtTheLimit) {
-    config.SetInt("I_ECO_INITIAL_LENGTH_UPGRADE", kMax);
+// The remote start price is at most a million (a value at the limit keeps the default), but a
+// stored level can still be anything.
+TEST_F(StoredLimits, ARemoteStartPriceAtItsHighestTimesAStoredLevelAtTheLimitStaysAtTheLimit) {
+    config.SetInt("I_ECO_INITIAL_LENGTH_UPGRADE", 1000000);
     scene().CreateObject("Economy")->AddComponent<EconomyController>();
-    store.SetInt("poolID_1_RobotLevel", 1);
-    EXPECT_EQ(SaturatingCast<int>(SaveManager::GetRobotLevelPrice(1)), kMax) << "it wrapped to -2";
+    store.SetInt("poolID_1_RobotLevel", kMax);
+    EXPECT_EQ(SaturatingCast<int>(SaveManager::GetRobotLevelPrice(1)), kMax) << "it wrapped";
 }
 
 TEST_F(StoredLimits, CountsAddedAtTheTopStayThere) {

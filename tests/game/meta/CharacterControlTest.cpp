@@ -1,6 +1,7 @@
 #include "CharacterParkFixture.h"
 #include "engine/fx/ParticleEffect.h"
 #include "engine/services/LogCapture.h"
+#include "game/core/EconomyController.h"
 #include "game/core/GamePreferences.h"
 
 #include <gtest/gtest.h>
@@ -409,6 +410,33 @@ TEST_F(CharacterParkTest, PendingTutorialOpensTheZonesOneAfterAnother) {
     EXPECT_TRUE(character->canColliderWithTrashHolder);
     EXPECT_TRUE(character->canColliderWithShredder);
     EXPECT_TRUE(character->canColliderWithMoneyCollector);
+}
+
+// Paid for under a higher price, pool 1 unlocks at the start with nothing left to pay and its
+// station goes away: the tutorial used to wait at "stand on the lock" for good.
+TEST_F(CharacterParkTest, PendingTutorialSkipsTheStationOfAPoolOneAlreadyUnlocked) {
+    Build(false);
+    store.SetInt("tutorial", 0);
+    config.SetInt("I_ECO_POOL_PRICE_TWO", 25);
+    SaveManager::AddPoolPrice(1, 30);
+    SaveManager::SetPoolClean(0);
+    scene().CreateObject("Economy")->AddComponent<EconomyController>();
+    Station(1);
+    Step(1.0);
+    ASSERT_TRUE(SaveManager::IsPoolUnlocked(1)) << "the station unlocks a pool with nothing left to pay";
+
+    TutorialController* tutorial = MakeTutorial();
+    tutorial->arrowAboveUnlockPool = scene().CreateObject("UnlockArrow", &tutorial->Object());
+    tutorial->arrowAboveVacuumPoolOne = scene().CreateObject("PoolOneArrow", &tutorial->Object());
+    tutorial->arrowAboveVacuumPoolOne->SetActive(false);
+    tutorial->arrowAboveUnlockPool->SetActive(false);
+    OpenAllGates(*character);
+    LogCapture log;
+    character->OnTriggerStay(Volume(Pile(2)));
+    EXPECT_EQ(store.GetInt("tutorial", 0), 1);
+    EXPECT_TRUE(log.Contains("unlock pool 1 and tutorial done"));
+    EXPECT_FALSE(tutorial->arrowAboveUnlockPool->ActiveSelf()) << "no arrow over a station that is gone";
+    EXPECT_TRUE(tutorial->arrowAboveVacuumPoolOne->ActiveSelf()) << "the next goal is pool 1's pump machine";
 }
 
 TEST_F(CharacterParkTest, TutorialCollidersOpenOnlyOnceTheTutorialIsDone) {

@@ -61,9 +61,18 @@ TEST_F(AdsManagerTest, NoInterstitialDuringTheFirstNinetySecondsWithTheDefaultTi
     EXPECT_TRUE(manager->isShowingInterstetial);
 }
 
+// A timer of 0 used to show an interstitial at every chance (582 in one game against 24).
+TEST_F(AdsManagerTest, ARemoteTimerBelowTheFloorKeepsTheDefaultCountdown) {
+    Make(0);
+    EXPECT_FLOAT_EQ(manager->AdsTimerSettings, 90.0f);
+    Step(60.0);
+    manager->ShowInterstitialAd("CollectMoney");
+    EXPECT_EQ(ads.Count("interstitial"), 0);
+}
+
 TEST_F(AdsManagerTest, AnInterstitialOnScreenPausesTheGameAndFreezesTheCountdownUntilItCloses) {
-    Make(5);
-    Step(5.2);
+    Make(30);
+    Step(30.2);
     manager->ShowInterstitialAd("Exit Vacuum");
     manager->ShowInterstitialAd("Exit Vacuum");
     EXPECT_EQ(ads.Count("interstitial"), 1) << "a request already out blocks the next";
@@ -71,16 +80,16 @@ TEST_F(AdsManagerTest, AnInterstitialOnScreenPausesTheGameAndFreezesTheCountdown
     Step(1.0);
     ads.FireInterstitialOpened();
     EXPECT_EQ(Time::timeScale, 0.0f);
-    EXPECT_FLOAT_EQ(manager->AdsTimer, 5.0f) << "the countdown starts again when the ad opens";
+    EXPECT_FLOAT_EQ(manager->AdsTimer, 30.0f) << "the countdown starts again when the ad opens";
     Step(30.0);
-    EXPECT_FLOAT_EQ(manager->AdsTimer, 5.0f) << "scaled time stands still under the ad";
+    EXPECT_FLOAT_EQ(manager->AdsTimer, 30.0f) << "scaled time stands still under the ad";
     EXPECT_FALSE(manager->canShowInterstetial);
 
-    config.SetInt("I_INTERSTITIAL_TIMER", 3);
+    config.SetInt("I_INTERSTITIAL_TIMER", 45);
     ads.FireInterstitialClosed();
     EXPECT_EQ(Time::timeScale, 1.0f);
-    EXPECT_FLOAT_EQ(manager->AdsTimer, 3.0f) << "the tunable is read anew at every reset";
-    Step(2.0);
+    EXPECT_FLOAT_EQ(manager->AdsTimer, 45.0f) << "the tunable is read anew at every reset";
+    Step(44.0);
     manager->ShowInterstitialAd("CollectMoney");
     EXPECT_EQ(ads.Count("interstitial"), 1) << "the new countdown has not run out";
     Step(1.2);
@@ -89,14 +98,15 @@ TEST_F(AdsManagerTest, AnInterstitialOnScreenPausesTheGameAndFreezesTheCountdown
 }
 
 TEST_F(AdsManagerTest, TheGuardReleasesOneRealSecondAfterTheCloseEvenIfTheGameIsPausedAgain) {
-    Make(0);
-    Step(0.1);
+    Make(30);
+    Step(30.1);
     manager->ShowInterstitialAd("Enter Vacuum");
     ads.FireInterstitialOpened();
     Step(0.5);
     ads.FireInterstitialClosed();
+    manager->AdsTimer = 0.0f;
     Step(0.1);
-    ASSERT_TRUE(manager->canShowInterstetial) << "with a zero timer the countdown is done at once";
+    ASSERT_TRUE(manager->canShowInterstetial) << "the countdown, cut short, is done";
     manager->ShowInterstitialAd("Exit Vacuum");
     EXPECT_EQ(ads.Count("interstitial"), 1) << "within 1 s of the close";
 
@@ -110,8 +120,8 @@ TEST_F(AdsManagerTest, TheGuardReleasesOneRealSecondAfterTheCloseEvenIfTheGameIs
 }
 
 TEST_F(AdsManagerTest, RequestsWhileAnotherAdIsPendingAreDroppedNotQueued) {
-    Make(1);
-    Step(1.2);
+    Make(30);
+    Step(30.2);
     manager->ShowRewardedAd(2, "MoneyBag-1");
     manager->ShowInterstitialAd("CollectMoney");
     EXPECT_EQ(ads.Count("interstitial"), 0) << "a rewarded video is on screen";
@@ -134,7 +144,7 @@ TEST_F(AdsManagerTest, CountdownRunsOnlyFromTheRequiredLevel) {
     for (const Row& row : {Row{0, 1, true}, Row{1, 3, false}, Row{2, 3, true}, Row{5, 3, true}}) {
         SCOPED_TRACE("level " + std::to_string(row.level) + ", after " + std::to_string(row.adsAfterLevel));
         store.SetInt("level", row.level);
-        if (!manager) Make(10);
+        if (!manager) Make(30);
         manager->AdsTimer = 10.0f;
         manager->AdsAfterLevel = row.adsAfterLevel;
         Step(2.0);
@@ -148,7 +158,7 @@ TEST_F(AdsManagerTest, CountdownRunsOnlyFromTheRequiredLevel) {
 // --- rewarded flow ---
 
 TEST_F(AdsManagerTest, AWatchedVideoGrantsOnceReportsAndRestartsTheCountdown) {
-    Make(20);
+    Make(30);
     ads.SetRewardedReady(false);
     EXPECT_FALSE(manager->IsRewardedAdReady());
     ads.SetRewardedReady(true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include "engine/render/FontBake.h"
 #include "engine/render/gl/GlApi.h"
 
 #include <cstdint>
@@ -15,11 +16,14 @@ namespace pp {
 // A TrueType or OpenType font baked once into a texture of signed distance
 // fields (via stb_truetype), so that one bake draws crisp labels at every size
 // the HUD uses. Covers ASCII and a few signs (degree, times, euro, bullet,
-// ellipsis, curly quotes, dashes); anything else draws as '?'. Needs a
-// current OpenGL context.
+// ellipsis, curly quotes, dashes); anything else draws as '?'. The bake is
+// the CPU's alone (FontBake; it may run on another thread); the texture is
+// made at the first Texture(), which needs the current OpenGL context, as
+// does the destructor after it.
 class GlFont {
   public:
-    // Throws std::runtime_error when the file cannot be read or is not a font.
+    // Throws std::runtime_error, one line naming the file, when it cannot be read, is not a
+    // font or is damaged (checked before the rasteriser reads it).
     explicit GlFont(const std::filesystem::path& file);
     ~GlFont();
     GlFont(const GlFont&) = delete;
@@ -39,32 +43,20 @@ class GlFont {
     // left end of the baseline, in pixels with y down.
     void AppendQuads(std::string_view line, glm::vec2 pen, float pixelHeight, std::vector<Quad>& out) const;
 
-    GLuint Texture() const { return texture_; }
+    GLuint Texture() const;
     // How far, in atlas pixels at the bake size, the distance field reaches
     // on either side of an outline.
-    static constexpr int kSpread = 6;
-    static constexpr float kBakeHeight = 48.0f;
+    static constexpr int kSpread = FontBake::kSpread;
+    static constexpr float kBakeHeight = FontBake::kBakeHeight;
 
   private:
-    struct Glyph {
-        int index = 0;           // in the font
-        float advance = 0.0f;    // bake pixels
-        glm::vec2 offset{0.0f};  // top-left of the bitmap from the pen, bake pixels
-        glm::vec2 size{0.0f};
-        glm::vec2 uvMin{0.0f}, uvMax{0.0f};
-    };
+    using Glyph = FontBake::Glyph;
     const Glyph& GlyphFor(uint32_t codepoint) const;
     float Kerning(const Glyph& a, const Glyph& b) const;
 
-    std::vector<unsigned char> data_;
-    struct Info;
-    std::unique_ptr<Info> info_;
-    std::vector<Glyph> glyphs_;
-    std::unordered_map<uint32_t, uint32_t> byCodepoint_;
-    std::unordered_map<uint64_t, float> kerning_;  // bake pixels, by the pair's glyph indices
-    uint32_t fallback_ = 0;
-    float ascent_ = 0.0f;  // bake pixels
-    GLuint texture_ = 0;
+    // Its atlas is let go once uploaded.
+    mutable FontBake bake_;
+    mutable GLuint texture_ = 0;
 };
 
 }  // namespace pp

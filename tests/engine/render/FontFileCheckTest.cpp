@@ -1,0 +1,122 @@
+#include "engine/render/FontBake.h"
+#include "engine/render/FontFileCheck.h"
+#include "support/FontFiles.h"
+
+#include <gmock/gmock.h>
+
+#include <functional>
+
+namespace pp::test {
+namespace {
+
+using ::testing::HasSubstr;
+
+TEST(FontFileCheck, TheGamesFontPassesAndBakesEveryLetter) {
+    const std::vector<unsigned char> font = FontFiles::GameFont();
+    EXPECT_EQ(FontFileCheck::Problem(font), "");
+    const FontBake bake(font);
+    for (char c = 'A'; c <= 'z'; ++c) EXPECT_TRUE(bake.byCodepoint.count(static_cast<uint32_t>(c))) << c;
+    EXPECT_GT(bake.ascent, 10.0f);
+    EXPECT_FALSE(bake.kerning.empty()) << "its pair kerning is read";
+    EXPECT_EQ(bake.atlas.size(), static_cast<size_t>(FontBake::kAtlasWidth) * bake.atlasHeight);
+}
+
+TEST(FontFileCheck, ATrueTypeFontPassesAndBakes) {
+    const auto font = FontFiles::TrueTypeFont();
+    if (font.empty()) GTEST_SKIP() << "no TrueType font on this machine (fonts-dejavu-core)";
+    EXPECT_EQ(FontFileCheck::Problem(font), "");
+    EXPECT_TRUE(FontBake(font, {'A', 'g', '?'}).byCodepoint.count('g'));
+}
+
+struct FontDamage {
+    const char* what;
+    std::function<std::vector<unsigned char>()> bytes;
+    const char* says;
+};
+
+void PrintTo(const FontDamage& d, std::ostream* os) {
+    *os << d.what;
+}
+
+class DamagedFont : public ::testing::TestWithParam<FontDamage> {};
+
+// Each of these crashed the window or read past the font's end; now each is refused in a line.
+TEST_P(DamagedFont, IsRefusedBeforeTheRasteriserReadsIt) {
+    const FontDamage& d = GetParam();
+    const std::vector<unsigned char> font = d.bytes();
+    ASSERT_FALSE(font.empty() && std::string(d.what) != "empty") << "the fixture's damage did not apply";
+    const std::string problem = FontFileCheck::Problem(font);
+    EXPECT_THAT(problem, HasSubstr(d.says));
+    EXPECT_EQ(problem.find('\n'), std::string::npos) << problem;
+    try {
+        FontBake bake(font);
+        ADD_FAILURE() << d.what << ": baked";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), problem);
+    }
+}
+
+std::vector<unsigned char> FontCutTo(size_t bytes) {
+    auto f = FontFiles::GameFont();
+    f.resize(std::min(bytes, f.size()));
+    return f;
+}
+
+// The game's font with one 16-bit field of a table set.
+std::vector<unsigned char> FontWithTableField(const char* tag, size_t at, unsigned value) {
+    auto f = FontFiles::GameFont();
+    const size_t table = FontFiles::TableOffset(f, tag);
+    if (table == 0) return {};
+    f[table + at] = static_cast<unsigned char>(value >> 8);
+    f[table + at + 1] = static_cast<unsigned char>(value);
+    return f;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedFont,
+    ::testing::Values(
+        FontDamage{"empty", [] { return std::vector<unsigned char>{}; }, "too short to be a font"},
+        FontDamage{"cutTo2000", [] { return FontCutTo(2000); }, "runs past the end of the file"},
+        FontDamage{"cutTo5000", [] { return FontCutTo(5000); }, "runs past the end of the file"},
+        FontDamage{"cutTo20000", [] { return FontCutTo(20000); }, "runs past the end of the file"},
+        FontDamage{"notAFont", [] { return std::vector<unsigned char>(64, 'x'); },
+                   "not a TrueType or OpenType font"},
+        FontDamage{"tableDirectoryCut", [] { return FontCutTo(40); }, "ends after 40 bytes"},
+        FontDamage{"moreMetricsThanGlyphs", [] { return FontWithTableField("hhea", 34, 0xFFFF); },
+                   "horizontal metrics for"},
+        FontDamage{"noGlyphs", [] { return FontWithTableField("maxp", 4, 0); }, "counts no glyphs"},
+        FontDamage{"lineUpsideDown", [] { return FontWithTableField("hhea", 4, 0x8000); }, "units high"},
+        FontDamage{"cmapFormatNotRead",
+                   [] {
+                       auto f = FontFiles::GameFont();
+                       const size_t sub = FontFiles::CmapSubtable(f);
+                       if (sub == 0) return std::vector<unsigned char>{};
+                       f[sub] = 0;
+                       f[sub + 1] = 2;
+                       return f;
+                   },
+                   "format 2"},
+        FontDamage{"cmapSearchFieldsWrong",
+                   [] {
+                       auto f = FontFiles::GameFont();
+                       const size_t sub = FontFiles::CmapSubtable(f);
+                       if (sub == 0 || f[sub + 1] != 4) return std::vector<unsigned char>{};
+                       f[sub + 12] = 0x7F;
+                       return f;
+                   },
+                   "search fields"},
+        FontDamage{"charstringsOutside",
+                   [] {
+                       // The top dictionary's CharStrings offset moved far past the table.
+                       auto f = FontFiles::GameFont();
+                       const size_t op = FontFiles::CffTopDictOperator(f, 17);
+                       if (op == 0 || f[op - 5] != 29) return std::vector<unsigned char>{};
+                       f[op - 4] = 0x00;
+                       f[op - 3] = 0x7F;
+                       return f;
+                   },
+                   "CFF"}),
+    [](const ::testing::TestParamInfo<FontDamage>& info) { return std::string(info.param.what); });
+
+}  // namespace
+}  // namespace pp::test
