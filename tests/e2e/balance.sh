@@ -122,8 +122,11 @@ bad_case "unknown player model lazy" --players typical,lazy
 import importlib.machinery, re, sys
 tool = importlib.machinery.SourceFileLoader("balance", sys.argv[1]).load_module()
 game = {}
-for kind, key, default in re.findall(r'(Int|Bool)\("([IB]_[A-Z_]+)", ([a-z0-9]+)\)', open(sys.argv[2]).read()):
-    game[key] = (default == "true") if kind == "Bool" else int(default)
+src = open(sys.argv[2]).read()
+for key, default in re.findall(r'IntTunable \w+\{"(I_[A-Z_]+)", (-?[0-9]+),', src):
+    game[key] = int(default)
+for key, default in re.findall(r'Bool\("(B_[A-Z_]+)", (true|false)\)', src):
+    game[key] = default == "true"
 assert game == tool.KEYS, (game, tool.KEYS)
 PY
 echo "balance: sweep, stuck flag, failed runs and bad input checked"
