@@ -81,6 +81,17 @@ INSTANTIATE_TEST_SUITE_P(
         FontDamage{"notAFont", [] { return std::vector<unsigned char>(64, 'x'); },
                    "not a TrueType or OpenType font"},
         FontDamage{"tableDirectoryCut", [] { return FontCutTo(40); }, "ends after 40 bytes"},
+        FontDamage{"noHorizontalMetrics",
+                   [] {
+                       // The hmtx record renamed: the table is still in the file, but not for the bake.
+                       auto f = FontFiles::GameFont();
+                       for (size_t r = 12; r < 12 + 16 * size_t{FontFiles::U16(f, 4)}; r += 16)
+                           if (std::string(f.begin() + static_cast<long>(r),
+                                           f.begin() + static_cast<long>(r) + 4) == "hmtx")
+                               f[r] = 'x';
+                       return f;
+                   },
+                   "it has no hmtx table"},
         FontDamage{"moreMetricsThanGlyphs", [] { return FontWithTableField("hhea", 34, 0xFFFF); },
                    "horizontal metrics for"},
         FontDamage{"noGlyphs", [] { return FontWithTableField("maxp", 4, 0); }, "counts no glyphs"},
