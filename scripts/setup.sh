@@ -10,6 +10,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   desktop-file-utils appstream dpkg-dev
   fonts-league-spartan
+  # a TrueType-outline font for the font checks' tests
+  fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri
   libsdl2-mixer-dev
   # Xlib's errors caught while the window opens

@@ -211,7 +211,8 @@ TEST_F(FuzzWorld, FontIsRefusedInOneLineOrBakedSafely) {
     int baked = 0;
     for (long i = 0; i < n && !HasFailure(); ++i) {
         const std::string input = fuzzer.Next();
-        const std::span bytes(reinterpret_cast<const unsigned char*>(input.data()), input.size());
+        // An allocation of exactly its length, so that a read past its end is one the sanitizers see.
+        const std::vector<unsigned char> bytes(input.begin(), input.end());
         const std::string problem = FontFileCheck::Problem(bytes);
         if (!problem.empty()) {
             EXPECT_EQ(problem.find('\n'), std::string::npos) << "iteration " << i << ": " << problem;

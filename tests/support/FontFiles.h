@@ -20,9 +20,12 @@ class FontFiles {
         if (f.empty()) throw std::runtime_error("no LeagueSpartan-Bold.otf: install fonts-league-spartan");
         return f;
     }
-    // A font with TrueType outlines, where the machine has one; else empty.
+    // A font with TrueType (glyf) outlines, composite glyphs and both kern and GPOS kerning
+    // (fonts-dejavu-core, which the setup installs).
     static std::vector<unsigned char> TrueTypeFont() {
-        return Read("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+        auto f = Read("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+        if (f.empty()) throw std::runtime_error("no DejaVuSans.ttf: install fonts-dejavu-core");
+        return f;
     }
 
     static uint32_t U32(const std::vector<unsigned char>& f, size_t at) {
@@ -43,6 +46,29 @@ class FontFiles {
         }
         return 0;
     }
+    // Where glyph g's entry of the loca table is, in a TrueType font.
+    static size_t LocaEntry(const std::vector<unsigned char>& f, unsigned g) {
+        const bool longOffsets = U16(f, TableOffset(f, "head") + 50) == 1;
+        return TableOffset(f, "loca") + (longOffsets ? 4 : 2) * size_t{g};
+    }
+    // Where glyph g's outline starts in the file, 0 for a glyph without one.
+    static size_t GlyphOutline(const std::vector<unsigned char>& f, unsigned g) {
+        const bool longOffsets = U16(f, TableOffset(f, "head") + 50) == 1;
+        const auto at = [&](unsigned i) -> size_t {
+            return longOffsets ? U32(f, LocaEntry(f, i)) : size_t{U16(f, LocaEntry(f, i))} * 2;
+        };
+        return at(g) == at(g + 1) ? 0 : TableOffset(f, "glyf") + at(g);
+    }
+    // The first glyph with an outline of contours (`composite` false) or of components (true).
+    static unsigned FirstGlyph(const std::vector<unsigned char>& f, bool composite) {
+        const unsigned glyphs = U16(f, TableOffset(f, "maxp") + 4);
+        for (unsigned g = 0; g < glyphs; ++g) {
+            const size_t at = GlyphOutline(f, g);
+            if (at != 0 && (static_cast<int16_t>(U16(f, at)) < 0) == composite) return g;
+        }
+        throw std::runtime_error("the font has no such glyph");
+    }
+
     // The cmap subtable the rasteriser reads (the last Unicode one).
     static size_t CmapSubtable(const std::vector<unsigned char>& f) {
         const size_t cmap = TableOffset(f, "cmap");

@@ -14,13 +14,9 @@ namespace pp {
 // of crashing the window.
 class FontFileCheck {
   public:
-    // "" for a font the rasteriser can read safely, else the problem, e.g. "its hmtx table ends
-    // after 120 of 480 bytes".
+    // "" for a font the rasteriser can read safely, else the problem, e.g. "its hmtx ends after
+    // 120 bytes where 480 are read".
     static std::string Problem(std::span<const unsigned char> font);
-
-    // The pixel height at which the glyphs are baked; a font whose line is so short that a glyph
-    // box would be enormous at this height is refused as well.
-    static constexpr float kBakeHeight = 48.0f;
 };
 
 }  // namespace pp

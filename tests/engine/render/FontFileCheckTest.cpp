@@ -23,7 +23,6 @@ TEST(FontFileCheck, TheGamesFontPassesAndBakesEveryLetter) {
 
 TEST(FontFileCheck, ATrueTypeFontPassesAndBakes) {
     const auto font = FontFiles::TrueTypeFont();
-    if (font.empty()) GTEST_SKIP() << "no TrueType font on this machine (fonts-dejavu-core)";
     EXPECT_EQ(FontFileCheck::Problem(font), "");
     EXPECT_TRUE(FontBake(font, {'A', 'g', '?'}).byCodepoint.count('g'));
 }
@@ -56,10 +55,10 @@ TEST_P(DamagedFont, IsRefusedBeforeTheRasteriserReadsIt) {
     }
 }
 
+// A copy of its own, so that a read past the cut is past the allocation, where the sanitizers see it.
 std::vector<unsigned char> FontCutTo(size_t bytes) {
-    auto f = FontFiles::GameFont();
-    f.resize(std::min(bytes, f.size()));
-    return f;
+    const auto f = FontFiles::GameFont();
+    return {f.begin(), f.begin() + static_cast<long>(std::min(bytes, f.size()))};
 }
 
 // The game's font with one 16-bit field of a table set.
@@ -82,6 +81,17 @@ INSTANTIATE_TEST_SUITE_P(
         FontDamage{"notAFont", [] { return std::vector<unsigned char>(64, 'x'); },
                    "not a TrueType or OpenType font"},
         FontDamage{"tableDirectoryCut", [] { return FontCutTo(40); }, "ends after 40 bytes"},
+        FontDamage{"noHorizontalMetrics",
+                   [] {
+                       // The hmtx record renamed: the table is still in the file, but not for the bake.
+                       auto f = FontFiles::GameFont();
+                       for (size_t r = 12; r < 12 + 16 * size_t{FontFiles::U16(f, 4)}; r += 16)
+                           if (std::string(f.begin() + static_cast<long>(r),
+                                           f.begin() + static_cast<long>(r) + 4) == "hmtx")
+                               f[r] = 'x';
+                       return f;
+                   },
+                   "it has no hmtx table"},
         FontDamage{"moreMetricsThanGlyphs", [] { return FontWithTableField("hhea", 34, 0xFFFF); },
                    "horizontal metrics for"},
         FontDamage{"noGlyphs", [] { return FontWithTableField("maxp", 4, 0); }, "counts no glyphs"},
@@ -116,6 +126,53 @@ INSTANTIATE_TEST_SUITE_P(
                        return f;
                    },
                    "CFF"}),
+    [](const ::testing::TestParamInfo<FontDamage>& info) { return std::string(info.param.what); });
+
+void FontSetU16(std::vector<unsigned char>& f, size_t at, unsigned value) {
+    f[at] = static_cast<unsigned char>(value >> 8);
+    f[at + 1] = static_cast<unsigned char>(value);
+}
+
+// The same for TrueType outlines, whose loca and glyf the rasteriser follows without a bound.
+INSTANTIATE_TEST_SUITE_P(
+    TrueType, DamagedFont,
+    ::testing::Values(
+        FontDamage{"locaPastGlyf",
+                   [] {
+                       auto f = FontFiles::TrueTypeFont();
+                       const unsigned last = FontFiles::U16(f, FontFiles::TableOffset(f, "maxp") + 4);
+                       const size_t at = FontFiles::LocaEntry(f, last);
+                       for (size_t k = 0; k < 4; ++k) f[at + k] = 0x7F;
+                       return f;
+                   },
+                   "points past the glyf table"},
+        FontDamage{"componentOfItself",
+                   [] {
+                       // Drawing it would recurse until the stack ran out.
+                       auto f = FontFiles::TrueTypeFont();
+                       const unsigned g = FontFiles::FirstGlyph(f, true);
+                       FontSetU16(f, FontFiles::GlyphOutline(f, g) + 12, g);
+                       return f;
+                   },
+                   "is a component of itself"},
+        FontDamage{"componentPastTheGlyphs",
+                   [] {
+                       auto f = FontFiles::TrueTypeFont();
+                       FontSetU16(f, FontFiles::GlyphOutline(f, FontFiles::FirstGlyph(f, true)) + 12, 0xFFFF);
+                       return f;
+                   },
+                   "names component 65535"},
+        FontDamage{"pointsPastTheOutline",
+                   [] {
+                       // The last contour's end point raised: its flags and coordinates would be
+                       // read from the glyphs after it and past the table.
+                       auto f = FontFiles::TrueTypeFont();
+                       const size_t at = FontFiles::GlyphOutline(f, FontFiles::FirstGlyph(f, false));
+                       const unsigned contours = FontFiles::U16(f, at);
+                       FontSetU16(f, at + 10 + 2 * (contours - 1), 0xFFF0);
+                       return f;
+                   },
+                   "its glyph outline ends after"}),
     [](const ::testing::TestParamInfo<FontDamage>& info) { return std::string(info.param.what); });
 
 }  // namespace
