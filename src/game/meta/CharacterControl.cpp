@@ -16,6 +16,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/GamePreferences.h"
 #include "game/core/Park.h"
+#include "game/core/PlayEvents.h"
 #include "game/core/SaveManager.h"
 #include "game/meta/LockedItem.h"
 #include "game/meta/MoneyBagController.h"
@@ -28,8 +29,6 @@
 #include "game/meta/QueueController.h"
 #include "game/meta/ShredderController.h"
 #include "game/monetisation/VantroAdsManager.h"
-#include "game/tutorial/TutorialController.h"
-#include "game/ui/UIController.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -78,13 +77,15 @@ bool TutorialDone() {
     return GamePreferences::GetTutorial() != 0;
 }
 
-bool Showing(const SceneObject* arrow) {
-    return arrow && arrow->ActiveInHierarchy();
+// Whether the guide shows that arrow now.
+bool Showing(const std::string& arrow) {
+    bool showing = false;
+    PlayEvents::Current().GuideArrowAsked.Emit(arrow, showing);
+    return showing;
 }
 
 void Arrow(const std::string& name, bool enable) {
-    if (TutorialController* tutorial = TutorialController::instance)
-        tutorial->ToggleTutorialArrows(name, enable);
+    PlayEvents::Current().GuideArrowToggled.Emit(name, enable);
 }
 
 int ChildCount(const Transform* t) {
@@ -116,6 +117,10 @@ void VibrateMedium() {
 
 void CharacterControl::OnCreate() {
     Instance = this;
+    // Once for every character there will be: the tutorial's end opens the stations.
+    static const int finished [[maybe_unused]] = Park::Current().TutorialFinished.Subscribe([] {
+        if (Instance) Instance->CheckTutorialColliders();
+    });
 }
 
 void CharacterControl::OnDestroy() {
@@ -142,9 +147,11 @@ void CharacterControl::OnStart() {
     } else {
         disableInput = true;
         if (gm) gm->ToggleGamePlays(false, 0);
-        if (UIController* ui = UIController::Instance) ui->OnClickPlayButton();
-        if (TutorialController* tutorial = TutorialController::instance)
-            _currentPumpMachineController = tutorial->tutorialPumpMachineController;
+        PlayEvents& events = PlayEvents::Current();
+        events.FirstRunStarted.Emit();
+        PumpMachineController* tutorialPump = _currentPumpMachineController;
+        events.TutorialPumpAsked.Emit(tutorialPump);
+        _currentPumpMachineController = tutorialPump;
     }
 }
 
@@ -240,17 +247,16 @@ void CharacterControl::OnTriggerEnter(Collider& other) {
     ForgetDestroyed();
     if (!canCollide) return;
     const SceneObject& zone = other.Object();
-    UIController* ui = UIController::Instance;
-    TutorialController* tutorial = TutorialController::instance;
+    PlayEvents& events = PlayEvents::Current();
 
     if (zone.CompareTag("RobotUpgrade")) {
         if (!canColliderWithUpgrades) return;
-        if (ui) ui->ToggleUI(true, "robot");
-        if (tutorial && Showing(tutorial->arrowAboveRobotUpgrades)) Arrow("robotUpgrades", false);
+        events.UpgradePadTouched.Emit("robot", true);
+        if (Showing("robotUpgrades")) Arrow("robotUpgrades", false);
     } else if (zone.CompareTag("PlayerUpgrades")) {
         if (!canColliderWithUpgrades) return;
-        if (ui) ui->ToggleUI(true, "player");
-        if (tutorial && Showing(tutorial->arrowAbovePlayerUpgrades)) Arrow("playerUpgrades", false);
+        events.UpgradePadTouched.Emit("player", true);
+        if (Showing("playerUpgrades")) Arrow("playerUpgrades", false);
     } else if (zone.CompareTag("PumpMachine")) {
         if (!canColliderWithVaccum) return;
         PumpMachineController* pump = ZoneOf<PumpMachineController>(other);
@@ -262,12 +268,13 @@ void CharacterControl::OnTriggerEnter(Collider& other) {
             return;
         }
         _currentVaccumID = id;
-        if (ui) ui->ToggleVaccumUpgrade(true, id);
+        events.PumpMachineTouched.Emit(true, id);
         if (id == 1) Arrow("poolOne", false);
     } else if (zone.CompareTag("MoneyBag")) {
         // Freeze only when the offer can open: its buttons release the character.
-        if (!ui) return;
-        ui->ToggleMoneyBagUI(true, ZoneOf<MoneyBagController>(other));
+        bool opened = false;
+        events.MoneyBagOfferAsked.Emit(ZoneOf<MoneyBagController>(other), opened);
+        if (!opened) return;
         disableInput = true;
     }
 }
@@ -305,16 +312,16 @@ void CharacterControl::OnTriggerStay(Collider& other) {
                     ads->ShowInterstitialAd("CollectMoney");
             }
         }
-        TutorialController* tutorial = TutorialController::instance;
-        if (pending && tutorial && Showing(tutorial->arrowAboveMoneyCollector)) {
+        if (pending && Showing("money")) {
             Arrow("money", false);
             Arrow("unlockPool", true);
             canCollideWithLockedItem = true;
             canColliderWithVaccum = true;
-            if (UIController* ui = UIController::Instance) ui->tutorialShowEnd = true;
+            PlayEvents& events = PlayEvents::Current();
+            events.StartScreenReleased.Emit();
             disableInput = true;
             if (_characterAnimator) _characterAnimator->SetFloat("InputMagnitude", 0.0f);
-            tutorial->ShowWaterPark();
+            events.WaterParkTourDue.Emit();
         }
     } else if (zone.CompareTag("Shredder")) {
         if (!canColliderWithShredder) return;
@@ -340,7 +347,7 @@ void CharacterControl::OnTriggerStay(Collider& other) {
 void CharacterControl::OnTriggerExit(Collider& other) {
     ForgetDestroyed();
     const SceneObject& zone = other.Object();
-    UIController* ui = UIController::Instance;
+    PlayEvents& events = PlayEvents::Current();
 
     if (zone.CompareTag("LockedItem")) {
         if (!canCollideWithLockedItem) return;
@@ -359,11 +366,11 @@ void CharacterControl::OnTriggerExit(Collider& other) {
         fillingType = FillingType::nothing;
         if (!TutorialDone()) canColliderWithShredder = false;
     } else if (zone.CompareTag("RobotUpgrade")) {
-        if (canColliderWithUpgrades && ui) ui->ToggleUI(false, "robot");
+        if (canColliderWithUpgrades) events.UpgradePadTouched.Emit("robot", false);
     } else if (zone.CompareTag("PlayerUpgrades")) {
-        if (canColliderWithUpgrades && ui) ui->ToggleUI(false, "player");
+        if (canColliderWithUpgrades) events.UpgradePadTouched.Emit("player", false);
     } else if (zone.CompareTag("PumpMachine")) {
-        if (canColliderWithVaccum && ui) ui->ToggleVaccumUpgrade(false, _currentVaccumID);
+        if (canColliderWithVaccum) events.PumpMachineTouched.Emit(false, _currentVaccumID);
     }
 }
 
@@ -472,8 +479,7 @@ void CharacterControl::DropTrash() {
                     // The shrunk bag is gone for good once its component is: without this every
                     // bag ever shredded would stay in the scene.
                     bag->Object().GetScene().Destroy(&bag->Object(), 1.5f);
-                    TutorialController* tutorial = TutorialController::instance;
-                    if (!TutorialDone() && tutorial && Showing(tutorial->arrowAboveShredder)) {
+                    if (!TutorialDone() && Showing("shredder")) {
                         Arrow("shredder", false);
                         Arrow("money", true);
                         canColliderWithMoneyCollector = true;
@@ -583,20 +589,18 @@ Routine CharacterControl::CharacterSitVaccumCor() {
     if (_currentPumpMachineController && _currentPumpMachineController->sitPosTransform)
         PlaceAt(*_currentPumpMachineController->sitPosTransform, true);
     if (_characterAnimator) _characterAnimator->SetBool("sitBool", true);
-    if (UIController* ui = UIController::Instance) ui->ToggleVaccumUpgrade(false, _currentVaccumID);
+    PlayEvents::Current().PumpMachineTouched.Emit(false, _currentVaccumID);
     ToggleUpdateCharacterCor(false);
     DropTrashBackToTrashHolder();
 
     co_await Wait::Seconds(1.0f);
 
     ForgetDestroyed();
-    if (UIController* ui = UIController::Instance) ui->ResetNormalGPUIFillImage();
+    PlayEvents::Current().CleaningRunDue.Emit();
     if (GameManager* gm = GameManager::instance) gm->ToggleGamePlays(false, _currentVaccumID);
     ForgetDestroyed();
     if (PumpMachineController* pump = _currentPumpMachineController) {
-        TutorialController* tutorial = TutorialController::instance;
-        if (pump->ID == 1 && tutorial && tutorial->handAnimationForGoButton)
-            tutorial->handAnimationForGoButton->SetActive(false);
+        if (pump->ID == 1) PlayEvents::Current().GoButtonHintDone.Emit();
         ++pump->enterPumpMachineCounter;
     }
 }
@@ -635,8 +639,9 @@ Routine CharacterControl::BackToMetaCor() {
 // --- helpers ---
 
 FloatingJoystick* CharacterControl::JoystickWidget() const {
-    UIController* ui = UIController::Instance;
-    return ui && ui->floatingJoystick ? ui->floatingJoystick : flotingJoystick;
+    FloatingJoystick* hud = nullptr;
+    PlayEvents::Current().JoystickAsked.Emit(hud);
+    return hud ? hud : flotingJoystick;
 }
 
 void CharacterControl::ShowJoystickWidget(bool enable) {
