@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace pp {
@@ -164,6 +165,13 @@ class CharacterControl : public Behaviour {
     FloatingJoystick* JoystickWidget() const;
     void ShowJoystickWidget(bool enable);
     void PlaceAt(const Transform& spot, bool withRotation);
+    static bool TutorialIsDone();
+    // Whether the guide shows that arrow now; and showing or hiding one (the
+    // tutorial listens: the character never includes its header).
+    static bool GuideArrowShowing(const std::string& arrow);
+    static void GuideArrow(const std::string& name, bool enable);
+    static int ChildCount(const Transform* t);
+    static int ChildCount(const Component* c);
 
     Watched lockerWatch, moneyWatch, pickupWatch, shredderWatch, pumpWatch;
     std::vector<CarriedBag> carried;
