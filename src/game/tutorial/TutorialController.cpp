@@ -56,11 +56,11 @@ PP_REGISTER_COMPONENT(TutorialController);
 
 namespace {
 
-struct ArrowRow {
+struct GuideArrowRow {
     const char* name;
     SceneObject* TutorialController::*arrow;
 };
-constexpr ArrowRow kArrows[] = {
+constexpr GuideArrowRow kGuideArrows[] = {
     {"vaccum", &TutorialController::arrowAboveVaccum},
     {"money", &TutorialController::arrowAboveMoneyCollector},
     {"shredder", &TutorialController::arrowAboveShredder},
@@ -80,7 +80,7 @@ auto OnGuide(F act) {
 }
 
 // Subscribes, once, to what play announces for the guide.
-void ListenToPlay() {
+void ListenToPlayForGuide() {
     static bool listening = false;
     if (listening) return;
     listening = true;
@@ -105,11 +105,11 @@ void ListenToPlay() {
 
 void TutorialController::OnCreate() {
     instance = this;
-    ListenToPlay();
+    ListenToPlayForGuide();
 }
 
 bool TutorialController::IsArrowShowing(const std::string& name) const {
-    for (const ArrowRow& row : kArrows) {
+    for (const GuideArrowRow& row : kGuideArrows) {
         if (name != row.name) continue;
         const SceneObject* arrow = this->*row.arrow;
         return arrow && arrow->ActiveInHierarchy();
@@ -132,7 +132,7 @@ void TutorialController::OnDestroy() {
 
 void TutorialController::ToggleTutorialArrows(const std::string& name, bool enable) {
     if (name == "all") {
-        for (const ArrowRow& row : kArrows) Show(this->*row.arrow, enable);
+        for (const GuideArrowRow& row : kGuideArrows) Show(this->*row.arrow, enable);
         return;
     }
     if (name == "poolOne") {
@@ -143,7 +143,7 @@ void TutorialController::ToggleTutorialArrows(const std::string& name, bool enab
         if (!enable) Show(handAnimationForGoButton, true);
         return;
     }
-    for (const ArrowRow& row : kArrows) {
+    for (const GuideArrowRow& row : kGuideArrows) {
         if (name != row.name) continue;
         // A guide arrow coming up is the next step of the tour.
         if (enable && this->*row.arrow && !(this->*row.arrow)->ActiveSelf()) GameAudio::Play("tutorial_step");
