@@ -30,7 +30,9 @@ class Transform;
 
 // The character walked through the park: movement under the joystick, the
 // zones it stands in, the carried stack of trash bags, the action loop, and
-// the seat and stand-up sequences around the mode switch.
+// the seat and stand-up sequences around the mode switch. One file a job:
+// CharacterControl.cpp (start, walking, set-up), CharacterControlZones.cpp,
+// CharacterControlStack.cpp (the action loop and the stack), CharacterControlSeat.cpp.
 class CharacterControl : public Behaviour {
   public:
     static inline CharacterControl* Instance = nullptr;
