@@ -5,7 +5,6 @@
 # -DCMAKE_UNITY_BUILD=OFF.
 set(PP_UNITY_SOLO
   apps/poolpark-sim/main.cpp
-  apps/poolpark/XErrorTrap.cpp  # Xlib's macros (None, Status, Bool) must not reach other files
   src/engine/services/LocalAdService.cpp
   src/game/autopilot/GamePilot.cpp
   src/game/core/SaveManager.cpp

@@ -1,6 +1,9 @@
 #include "engine/physics/CharacterMover.h"
 
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsMath.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/ShapeSweep.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -39,7 +42,28 @@ uint8_t CharacterMover::Move(const glm::vec3& displacement) {
     if (!HasObject()) return kCollidedNone;
     PhysicsWorld* w = PhysicsWorld::Find(Object().GetScene().GetWorld());
     if (!w) return kCollidedNone;
-    const uint8_t flags = w->MoveCharacter(*this, displacement);
+    PhysicsBody* body = w->ReadyMover(*this);
+    if (!body) return kCollidedNone;
+    Transform& t = GetTransform();
+    const glm::vec3 s = PhysicsWorld::BuiltScale(*this);
+    const float r = std::max(radius * std::max(s.x, s.z), 1e-4f);
+    const float h = std::max(height * s.y, 2.0f * r);
+    const float skin = std::max(skinWidth, 1e-4f);
+    // The swept capsule carries the skin, so the real one stops that far short.
+    const btCapsuleShape swept(r + skin, h - 2.0f * r);
+    glm::vec3 p;
+    glm::quat q;
+    WorldPose(t, p, q);
+    const glm::vec3 centre = p + q * (center * s);
+    const ShapeSweep::Filter filter{body->object.get(), nullptr};
+    ShapeSweep sweep(w->Dynamics());
+    uint8_t flags = 0;
+    const glm::vec3 free = sweep.Depenetrate(swept, centre, filter, flags);
+    const ShapeSweep::SlideResult res = sweep.Slide(swept, free, displacement, filter);
+    flags |= res.flags;
+    const glm::vec3 moved = p + (res.end - centre);
+    t.SetPosition(moved);
+    w->PlaceMover(*body, t.Position(), q);
     grounded_ = (flags & kCollidedBelow) != 0;
     return flags;
 }

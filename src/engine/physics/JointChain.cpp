@@ -1,6 +1,7 @@
 #include "engine/physics/JointChain.h"
 
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/ShapeSweep.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -90,9 +91,9 @@ void JointChain::OnFixedUpdate() {
     if (endRadius > 0.0f) {
         PhysicsWorld& w = PhysicsWorld::Of(Object().GetScene().GetWorld());
         const btSphereShape sphere(endRadius + kEndSkin);
-        PhysicsWorld::SweepFilter filter;
+        ShapeSweep::Filter filter;
         filter.ignoreRoot = &baseT;
-        end = w.Slide(sphere, start, goal - start, filter).end;
+        end = ShapeSweep(w.Dynamics()).Slide(sphere, start, goal - start, filter).end;
         const glm::vec3 d = end - base;
         const float l = glm::length(d);
         if (l > maxReach && l > 1e-6f) end = base + d / l * maxReach;

@@ -74,78 +74,12 @@ float DampingFor(float drag, float dt) {
     return std::clamp(1.0f - std::pow(1.0f - perStep, 1.0f / dt), 0.0f, 1.0f);
 }
 
-uint8_t FlagFor(const glm::vec3& normal) {
-    if (normal.y > 0.7f) return kCollidedBelow;
-    if (normal.y < -0.7f) return kCollidedAbove;
-    return kCollidedSides;
-}
-
 bool ScaleDiffers(const glm::vec3& a, const glm::vec3& b) {
     for (int i = 0; i < 3; ++i) {
         if (std::abs(a[i] - b[i]) > 1e-3f * std::max(std::abs(b[i]), 1e-3f)) return true;
     }
     return false;
 }
-
-// Blocks a swept shape: solid, not moved by the world, not filtered out.
-bool Blocks(const btCollisionObject* co, const PhysicsWorld::SweepFilter& filter) {
-    if (co == filter.self) return false;
-    const PhysicsBody* b = BodyOf(co);
-    if (!b || b->trigger || b->kind == BodyKind::Dynamic || b->kind == BodyKind::Follower) return false;
-    if (filter.ignoreRoot && b->transform && b->transform->IsChildOf(*filter.ignoreRoot)) return false;
-    return true;
-}
-
-class SweepCallback : public btCollisionWorld::ClosestConvexResultCallback {
-  public:
-    SweepCallback(const btVector3& from, const btVector3& to, const PhysicsWorld::SweepFilter& filter)
-        : ClosestConvexResultCallback(from, to), filter_(filter), dir_((to - from).normalized()) {}
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return Blocks(static_cast<const btCollisionObject*>(proxy->m_clientObject), filter_);
-    }
-
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        const btVector3 n = normalInWorldSpace
-                                ? r.m_hitNormalLocal
-                                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        // Touching something while moving along or away from it is no hit.
-        if (n.dot(dir_) > -1e-4f) return m_closestHitFraction;
-        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
-    }
-
-  private:
-    const PhysicsWorld::SweepFilter& filter_;
-    btVector3 dir_;
-};
-
-class OverlapCallback : public btCollisionWorld::ContactResultCallback {
-  public:
-    OverlapCallback(const btCollisionObject* probe, const PhysicsWorld::SweepFilter& filter)
-        : probe_(probe), filter_(filter) {}
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return Blocks(static_cast<const btCollisionObject*>(proxy->m_clientObject), filter_);
-    }
-
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
-                             const btCollisionObjectWrapper*, int, int) override {
-        const float d = cp.getDistance();
-        if (d < deepest) {
-            deepest = d;
-            // The normal points from the second object toward the first.
-            push = a->getCollisionObject() == probe_ ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
-        }
-        return 0;
-    }
-
-    float deepest = 0.0f;
-    btVector3 push{0, 0, 0};
-
-  private:
-    const btCollisionObject* probe_;
-    const PhysicsWorld::SweepFilter& filter_;
-};
 
 const char kExtensionKey = 0;
 PhysicsWorld* g_stepping = nullptr;
@@ -999,77 +933,10 @@ void PhysicsWorld::DeliverReports() {
 }
 
 // ---------------------------------------------------------------------------
-// Sweeps
+// The character mover's body (its slide is CharacterMover::Move's)
 
-PhysicsWorld::SlideResult PhysicsWorld::Slide(const btConvexShape& shape, const glm::vec3& start,
-                                              const glm::vec3& displacement, const SweepFilter& filter,
-                                              int iterations) {
-    SlideResult r;
-    r.end = start;
-    glm::vec3 remaining = displacement;
-    glm::vec3 planes[2];
-    int planeCount = 0;
-    for (int it = 0; it < iterations; ++it) {
-        const float len = glm::length(remaining);
-        if (len < 1e-6f) break;
-        const glm::vec3 dir = remaining / len;
-        const btTransform from(btQuaternion::getIdentity(), ToBt(r.end));
-        const btTransform to(btQuaternion::getIdentity(), ToBt(r.end + remaining));
-        SweepCallback cb(from.getOrigin(), to.getOrigin(), filter);
-        dynamics_->convexSweepTest(&shape, from, to, cb);
-        if (!cb.hasHit()) {
-            r.end += remaining;
-            break;
-        }
-        const glm::vec3 n = glm::normalize(ToGlm(cb.m_hitNormalWorld));
-        r.flags |= FlagFor(n);
-        // Stop a hair short of the hit: the swept shape already carries the skin.
-        const float travel = std::max(0.0f, cb.m_closestHitFraction * len - 1e-4f);
-        r.end += dir * travel;
-        glm::vec3 rest = remaining - dir * travel;
-        bool known = false;
-        for (int k = 0; k < planeCount; ++k) known = known || glm::dot(planes[k], n) > 0.999f;
-        if (!known) {
-            if (planeCount == 2) break;  // a third wall: a corner that holds it
-            planes[planeCount++] = n;
-        }
-        if (planeCount == 1) {
-            rest -= n * glm::dot(rest, n);
-        } else {
-            // Along the crease of both walls, so sliding off one never pushes into the other.
-            glm::vec3 crease = glm::cross(planes[0], planes[1]);
-            const float cl = glm::length(crease);
-            if (cl < 1e-4f) {
-                rest -= n * glm::dot(rest, n);
-            } else {
-                crease /= cl;
-                rest = crease * glm::dot(rest, crease);
-            }
-        }
-        remaining = rest;
-    }
-    return r;
-}
-
-glm::vec3 PhysicsWorld::Depenetrate(const btConvexShape& shape, const glm::vec3& centre,
-                                    const SweepFilter& filter, uint8_t& flags) {
-    btCollisionObject probe;
-    probe.setCollisionShape(const_cast<btConvexShape*>(&shape));
-    glm::vec3 c = centre;
-    for (int it = 0; it < 4; ++it) {
-        probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(c)));
-        OverlapCallback cb(&probe, filter);
-        dynamics_->contactTest(&probe, cb);
-        if (cb.deepest > -1e-4f) break;
-        const glm::vec3 push = glm::normalize(ToGlm(cb.push));
-        flags |= FlagFor(push);
-        c += push * (-cb.deepest + 1e-4f);
-    }
-    return c;
-}
-
-uint8_t PhysicsWorld::MoveCharacter(CharacterMover& mover, const glm::vec3& displacement) {
-    if (mover.slot_ < 0 || !mover.body_) return kCollidedNone;
+PhysicsBody* PhysicsWorld::ReadyMover(CharacterMover& mover) {
+    if (mover.slot_ < 0 || !mover.body_) return nullptr;
     if (ShapeChanged(mover)) {
         PhysicsBody& old = *mover.body_;
         if (!ReshapeInPlace(old)) {
@@ -1081,27 +948,15 @@ uint8_t PhysicsWorld::MoveCharacter(CharacterMover& mover, const glm::vec3& disp
             BuildSingle(*nb);
         }
     }
-    PhysicsBody& body = *mover.body_;
-    Transform& t = mover.GetTransform();
-    const glm::vec3 s = mover.builtScale_;
-    const float r = std::max(mover.radius * std::max(s.x, s.z), 1e-4f);
-    const float h = std::max(mover.height * s.y, 2.0f * r);
-    const float skin = std::max(mover.skinWidth, 1e-4f);
-    // The swept capsule carries the skin, so the real one stops that far short.
-    const btCapsuleShape swept(r + skin, h - 2.0f * r);
-    glm::vec3 p;
-    glm::quat q;
-    WorldPose(t, p, q);
-    const glm::vec3 centre = p + q * (mover.center * s);
-    const SweepFilter filter{body.object.get(), nullptr};
-    uint8_t flags = 0;
-    const glm::vec3 free = Depenetrate(swept, centre, filter, flags);
-    const SlideResult res = Slide(swept, free, displacement, filter);
-    flags |= res.flags;
-    const glm::vec3 moved = p + (res.end - centre);
-    t.SetPosition(moved);
-    PushPose(body, t.Position(), q, false);
-    return flags;
+    return mover.body_;
+}
+
+glm::vec3 PhysicsWorld::BuiltScale(const Collider& c) {
+    return c.builtScale_;
+}
+
+void PhysicsWorld::PlaceMover(PhysicsBody& body, const glm::vec3& position, const glm::quat& rotation) {
+    PushPose(body, position, rotation, false);
 }
 
 }  // namespace pp

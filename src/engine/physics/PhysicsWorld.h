@@ -50,25 +50,14 @@ class PhysicsWorld final : public FixedStepSystem, public WorldExtension {
     // Applies the Rigidbody's fields (kinematic, gravity, mass, drag) now.
     void ApplyRigidbody(Rigidbody& rb);
 
-    // What a swept shape may hit: solid colliders without a dynamic body,
-    // except `self` and colliders on `ignoreRoot` or below it.
-    struct SweepFilter {
-        const btCollisionObject* self = nullptr;
-        const Transform* ignoreRoot = nullptr;
-    };
-    struct SlideResult {
-        glm::vec3 end{0.0f};
-        uint8_t flags = 0;  // CollisionFlags
-    };
-    // Moves `shape` (upright, its centre at `start`) by `displacement`,
-    // stopping at what it hits and sliding along it, up to `iterations` times.
-    SlideResult Slide(const btConvexShape& shape, const glm::vec3& start, const glm::vec3& displacement,
-                      const SweepFilter& filter, int iterations = 4);
-    // Pushes `shape` at `centre` out of what it overlaps; adds to `flags` what it touched.
-    glm::vec3 Depenetrate(const btConvexShape& shape, const glm::vec3& centre, const SweepFilter& filter,
-                          uint8_t& flags);
-
-    uint8_t MoveCharacter(CharacterMover& mover, const glm::vec3& displacement);
+    // The mover's body, its shape re-made first if it changed; null when it
+    // is not in the world. CharacterMover::Move slides it (ShapeSweep) and
+    // hands the end pose back with PlaceMover.
+    PhysicsBody* ReadyMover(CharacterMover& mover);
+    // The world scale the collider's shape was last built at.
+    static glm::vec3 BuiltScale(const Collider& c);
+    // The mover's object moved by code: the body follows it (no teleport).
+    void PlaceMover(PhysicsBody& body, const glm::vec3& position, const glm::quat& rotation);
 
     btDiscreteDynamicsWorld& Dynamics() { return *dynamics_; }
     size_t BodyCount() const { return bodies_.size(); }

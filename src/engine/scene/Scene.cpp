@@ -346,16 +346,7 @@ void Scene::DestroyNow(SceneObject* object) {
     for (SceneObject* o : all) {
         o->destroyed_ = true;
         for (auto& c : o->components_) {
-            auto* b = dynamic_cast<Behaviour*>(c.get());
-            if (!b) continue;
-            if (b->created_) {
-                b->created_ = false;
-                b->OnDestroy();
-            }
-            world_->Routines().StopAll(*b);
-            world_->Routines().CancelAllInvokes(*b);
-            if (b->startQueued_)
-                std::replace(startQueue_.begin(), startQueue_.end(), b, static_cast<Behaviour*>(nullptr));
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) EndBehaviour(*b);
         }
     }
     object->transform_.DetachFromParent();
@@ -371,19 +362,23 @@ void Scene::DestroyComponentNow(Component* component) {
     if (it == o->components_.end()) return;
     if (auto* b = dynamic_cast<Behaviour*>(component)) {
         DeactivateBehaviour(*b);
-        if (b->created_) {
-            b->created_ = false;
-            b->OnDestroy();
-        }
-        world_->Routines().StopAll(*b);
-        world_->Routines().CancelAllInvokes(*b);
-        if (b->startQueued_)
-            std::replace(startQueue_.begin(), startQueue_.end(), b, static_cast<Behaviour*>(nullptr));
+        EndBehaviour(*b);
     }
     // Looked up again: OnDestroy may have added components.
     it = std::find_if(o->components_.begin(), o->components_.end(),
                       [&](const auto& c) { return c.get() == component; });
     if (it != o->components_.end()) o->components_.erase(it);
+}
+
+void Scene::EndBehaviour(Behaviour& b) {
+    if (b.created_) {
+        b.created_ = false;
+        b.OnDestroy();
+    }
+    world_->Routines().StopAll(b);
+    world_->Routines().CancelAllInvokes(b);
+    if (b.startQueued_)
+        std::replace(startQueue_.begin(), startQueue_.end(), &b, static_cast<Behaviour*>(nullptr));
 }
 
 void Scene::ProcessEndOfFrame() {

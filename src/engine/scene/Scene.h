@@ -118,6 +118,8 @@ class Scene {
     void CompactLists();
     void DestroyNow(SceneObject* object);
     void DestroyComponentNow(Component* component);
+    // OnDestroy (once, if it had OnCreate); its sequences, delayed calls and pending start end.
+    void EndBehaviour(Behaviour& b);
     void DestroyAllExceptKept();
     void BuildLayout();
     SceneObject* CloneSubtree(const SceneObject& src, SceneObject* parent, CloneMap& map);

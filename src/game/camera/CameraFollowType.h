@@ -7,7 +7,8 @@
 
 namespace pp {
 
-// The update phase in which CameraController runs its follow step.
+// The update phase in which a camera rig (CameraController,
+// CameraControllerNormalGP) runs its follow step.
 enum class CameraFollowType { FixedUpdate = 0, Update = 1, LateUpdate = 2 };
 
 template <>

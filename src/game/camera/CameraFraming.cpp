@@ -8,8 +8,8 @@
 #include "engine/ui/Canvas.h"
 #include "game/camera/CameraController.h"
 #include "game/camera/CameraFollower.h"
+#include "game/core/PlayEvents.h"
 #include "game/poolclean/LevelInfo.h"
-#include "game/ui/UIController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -139,8 +139,9 @@ void CameraFraming::OnLateUpdate() {
 }
 
 void CameraFraming::FramePark(Camera& camera, const View& view, float dt, bool cut) {
-    const UIController* ui = UIController::Instance;
-    const float wanted = ui && ui->isFirstTouch ? overviewFieldOfView : parkFieldOfView;
+    bool startScreen = false;
+    PlayEvents::Current().StartScreenAsked.Emit(startScreen);
+    const float wanted = startScreen ? overviewFieldOfView : parkFieldOfView;
     if (cut) {
         zoom_ = Zoom{wanted, wanted, 0.0f, 1e-3f};
     } else {

@@ -1,18 +1,11 @@
 #pragma once
 
-#include "engine/scene/FieldTraits.h"
-
-#include <array>
-#include <string_view>
+#include "game/camera/CameraFollowType.h"
 
 namespace pp {
 
-// The update phase in which CameraControllerNormalGP runs its follow step.
-enum class CameraTwoFollowType { FixedUpdate = 0, Update = 1, LateUpdate = 2 };
-
-template <>
-struct EnumNames<CameraTwoFollowType> {
-    static constexpr std::array<std::string_view, 3> names{"FixedUpdate", "Update", "LateUpdate"};
-};
+// The pool-cleaning rig's follow phase: the same three phases as the park
+// rig's, one enum so the two can never drift apart.
+using CameraTwoFollowType = CameraFollowType;
 
 }  // namespace pp

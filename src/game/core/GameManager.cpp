@@ -1,7 +1,6 @@
 #include "game/core/GameManager.h"
 #include "engine/math/Saturating.h"
 
-#include "engine/input/FloatingJoystick.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/Log.h"
@@ -9,18 +8,9 @@
 #include "engine/time/Time.h"
 #include "game/camera/CameraController.h"
 #include "game/camera/CameraFollower.h"
-#include "game/core/DVR.h"
-#include "game/core/GameAudio.h"
 #include "game/core/GamePreferences.h"
-#include "game/core/SaveManager.h"
-#include "game/meta/CharacterControl.h"
-#include "game/meta/QueueController.h"
+#include "game/core/PlayEvents.h"
 #include "game/monetisation/Analytics.h"
-#include "game/monetisation/VantroAdsManager.h"
-#include "game/poolclean/LevelManager.h"
-#include "game/poolclean/PlayerController.h"
-#include "game/tutorial/TutorialController.h"
-#include "game/ui/UIController.h"
 
 #include <string>
 
@@ -58,7 +48,7 @@ void GameManager::OnDestroy() {
 
 void GameManager::AddMoneyInGame(int _itemValue) {
     GamePreferences::AddGameCoins(_itemValue * multipleValue);
-    if (UIController* ui = UIController::Instance) ui->RefreshAllButtonUI();
+    PlayEvents::Current().CoinsMoved.Emit();
 }
 
 void GameManager::Vibrate(HapticKind kind) {
@@ -126,110 +116,22 @@ void GameManager::ResetEventTimes() {
     normalPlaySpentTime = 0.0f;
 }
 
-namespace {
-
-void AttachCamera(SceneObject* camera, Behaviour* rig) {
-    if (!camera || !rig) return;
-    Transform& t = camera->GetTransform();
-    t.SetParent(&rig->GetTransform(), false);
-    t.SetLocalPosition(glm::vec3(0.0f));
-    t.SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-}
-
-void ShowJoystick(bool enable) {
-    UIController* ui = UIController::Instance;
-    if (ui && ui->floatingJoystick) ui->floatingJoystick->SetEnabled(enable);
-}
-
-void Show(SceneObject* o, bool on) {
-    if (o) o->SetActive(on);
-}
-
-}  // namespace
-
 void GameManager::ToggleGamePlays(bool metaGamePlay, int poolID) {
-    UIController* ui = UIController::Instance;
-    QueueController* queue = QueueController::instance;
-    PlayerController* player = PlayerController::Instance;
-    LevelManager* levels = LevelManager::instance;
-    CharacterControl* character = CharacterControl::Instance;
-    TutorialController* tutorial = TutorialController::instance;
-    VantroAdsManager* ads = VantroAdsManager::Instance;
-    const bool tutorialDone = GamePreferences::GetTutorial() != 0;
+    if (modeSwitch) modeSwitch(*this, metaGamePlay, poolID);
+}
 
-    GameAudio::SwitchMusic(!metaGamePlay);
-    if (!metaGamePlay) {
-        startMetaTimer = false;
-        Analytics::TrackEvent("TimeSpentInMeta", metaSpentTime);
-        ResetEventTimes();
-        startNormalPlayTimer = true;
-        if (queue) queue->ToggleCheckBotEnterPool(false);
-        ShowJoystick(true);
-        if (levels) levels->BuildPool(poolID);
-        // The robot is the pool's that is entered, also on a first run, when
-        // the character has not entered any pump machine yet.
-        if (character) character->SetCurrentVaccum(poolID);
-        if (player) player->GenerateRobot(character ? character->_currentVaccumID : poolID, false);
-        AttachCamera(mainCam, normalCamController);
-        if (metaCamFollower) metaCamFollower->SetEnabled(false);
-        if (normalCamController) normalCamController->SetEnabled(true);
-        if (ui) {
-            ui->ToggleUI(true, "normalGP");
-            ui->ToggleUI(false, "poolIsClean");
-        }
-        if (player) player->allowNormalPlayMovement = true;
-        if (tutorialDone) {
-            if (ui) {
-                ui->ToggleHomeButtonAnim(true);
-                Show(ui->goHomeTutorialHand, false);
-                Show(ui->progressImageParent, true);
-            }
-        } else {
-            if (tutorial) tutorial->ToggleTutorialArrows("vaccum", false);
-            if (ui) {
-                ui->ToggleHomeButtonAnim(false);
-                Show(ui->progressImageParent, false);
-            }
-        }
-        // The switch named "exit" governs entering the cleaning, and "go"
-        // leaving it: the remote configuration's keys are named that way round.
-        if (DVR::INTERSTITIAL_POOL_EXIT() && ads) ads->ShowInterstitialAd("Enter Vacuum");
-        return;
-    }
+void GameManager::StopParkClock() {
+    startMetaTimer = false;
+    Analytics::TrackEvent("TimeSpentInMeta", metaSpentTime);
+    ResetEventTimes();
+    startNormalPlayTimer = true;
+}
 
-    const int p = player ? player->currentPoolID : -1;
+void GameManager::StopCleaningClock(int poolID) {
     startNormalPlayTimer = false;
-    Analytics::TrackEvent("CleaningPool:Pool_" + std::to_string(p), normalPlaySpentTime);
+    Analytics::TrackEvent("CleaningPool:Pool_" + std::to_string(poolID), normalPlaySpentTime);
     ResetEventTimes();
     startMetaTimer = true;
-    if (player) {
-        noOfCollectedItems = player->valueOfCollected;
-        player->valueOfCollected = 0;
-    }
-    if (tutorialDone) {
-        AttachCamera(mainCam, metaCamFollower);
-    } else {
-        if (tutorial) {
-            tutorial->StartTutorial();
-            tutorial->ToggleTutorialArrows("vaccum", false);
-        }
-        if (character) character->canColliderWithTrashHolder = true;
-    }
-    if (normalCamController) normalCamController->SetEnabled(false);
-    if (metaCamFollower) metaCamFollower->SetEnabled(true);
-    if (levels) levels->DestroyLevel();
-    if (ui) ui->ToggleUI(false, "normalGP");
-    if (character) character->BackToMeta();
-    if (ui) ui->ToggleHomeButtonAnim(false);
-    if (player) player->RemoveCurrentRobot();
-    if (queue) {
-        queue->CheckPoolDirtyObject();
-        queue->ToggleCheckBotEnterPool(true);
-        // Pool 0 has no money bag.
-        if (p >= 1 && SaveManager::IsPoolClean(p)) queue->TurnOnMoneyBag(p);
-    }
-    if (DVR::INTERSTITIAL_POOL_GO() && ads) ads->ShowInterstitialAd("Exit Vacuum");
-    if (ads) ads->ShowBannerAd();
 }
 
 }  // namespace pp

@@ -46,7 +46,14 @@ class GameManager : public Behaviour {
 
     // Switches between the gameplays: true returns to the park (poolID is
     // not used; callers pass -1), false enters the cleaning of pool poolID.
+    // The steps are modeSwitch's (game/flow/ModeSwitch).
     void ToggleGamePlays(bool metaGamePlay, int poolID);
+    using ModeSwitchSteps = void (*)(GameManager& gm, bool metaGamePlay, int poolID);
+    static inline ModeSwitchSteps modeSwitch = nullptr;
+    // The switch's own counters: the park's stops and is reported, the cleaning's starts.
+    void StopParkClock();
+    // The cleaning's counter of pool poolID stops and is reported, the park's starts.
+    void StopCleaningClock(int poolID);
 
     void VibrateLight();
     void VibrateMedium();

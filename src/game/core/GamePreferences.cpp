@@ -7,7 +7,6 @@
 #include "engine/services/Random.h"
 #include "engine/services/Services.h"
 #include "game/core/Park.h"
-#include "game/meta/CharacterControl.h"
 
 #include <algorithm>
 #include <charconv>
@@ -69,7 +68,6 @@ int GamePreferences::GetTutorial() {
 }
 void GamePreferences::TutorialDone() {
     Park::Current().FinishTutorial();
-    if (CharacterControl::Instance) CharacterControl::Instance->CheckTutorialColliders();
 }
 int GamePreferences::GetLevel() {
     return S::level.Get(Store());

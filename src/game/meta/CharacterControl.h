@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace pp {
@@ -29,7 +30,9 @@ class Transform;
 
 // The character walked through the park: movement under the joystick, the
 // zones it stands in, the carried stack of trash bags, the action loop, and
-// the seat and stand-up sequences around the mode switch.
+// the seat and stand-up sequences around the mode switch. One file a job:
+// CharacterControl.cpp (start, walking, set-up), CharacterControlZones.cpp,
+// CharacterControlStack.cpp (the action loop and the stack), CharacterControlSeat.cpp.
 class CharacterControl : public Behaviour {
   public:
     static inline CharacterControl* Instance = nullptr;
@@ -164,6 +167,15 @@ class CharacterControl : public Behaviour {
     FloatingJoystick* JoystickWidget() const;
     void ShowJoystickWidget(bool enable);
     void PlaceAt(const Transform& spot, bool withRotation);
+    static bool TutorialIsDone();
+    // Whether the guide shows that arrow now; and showing or hiding one (the
+    // tutorial listens: the character never includes its header).
+    static bool GuideArrowShowing(const std::string& arrow);
+    static void GuideArrow(const std::string& name, bool enable);
+    // The tutorial's step at the station of pool 1: pool 1's pump machine is the next goal.
+    static void FinishTutorialAtPoolOne();
+    static int ChildCount(const Transform* t);
+    static int ChildCount(const Component* c);
 
     Watched lockerWatch, moneyWatch, pickupWatch, shredderWatch, pumpWatch;
     std::vector<CarriedBag> carried;

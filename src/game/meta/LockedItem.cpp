@@ -9,12 +9,12 @@
 #include "game/core/GameAudio.h"
 #include "game/core/GamePreferences.h"
 #include "game/core/Park.h"
+#include "game/core/PlayEvents.h"
 #include "game/core/SaveManager.h"
 #include "game/meta/CharacterControl.h"
 #include "game/meta/PoolController.h"
 #include "game/monetisation/Analytics.h"
 #include "game/monetisation/EventsDateTime.h"
-#include "game/ui/UIController.h"
 
 #include <algorithm>
 #include <string>
@@ -68,7 +68,7 @@ void LockedItem::UnlockPool(int value) {
     RefreshMoneyTMPRO();
     if (SaveManager::GetPoolPrice(PoolID()) >= priceOfPool)
         Invoke("PoolUnclocked", kUnlockDelay, [this] { PoolUnclocked(); });
-    if (UIController::Instance) UIController::Instance->RefreshAllButtonUI();
+    PlayEvents::Current().CoinsMoved.Emit();
 }
 
 void LockedItem::PoolUnclocked() {
@@ -84,7 +84,7 @@ void LockedItem::PoolUnclocked() {
     }
     SaveManager::SetPoolUnlock(id);
     if (poolController) poolController->ToggleUnlockPool(false, true);
-    if (UIController::Instance) UIController::Instance->ShowPoolUnlocked(id);
+    PlayEvents::Current().StationOpened.Emit(id);
 }
 
 void LockedItem::ToggleCollider(bool enable) {

@@ -12,8 +12,8 @@
 #include "game/core/GameAudio.h"
 #include "game/core/GameManager.h"
 #include "game/core/GamePreferences.h"
+#include "game/core/PlayEvents.h"
 #include "game/core/SaveManager.h"
-#include "game/ui/UIController.h"
 
 #include <memory>
 
@@ -85,9 +85,9 @@ void MoneyCollectorItem::ActivateObject(const std::string& pileName) {
         return;
     }
 
-    const UIController* ui = UIController::Instance;
-    SceneObject* panel = ui ? ui->commonPanel : nullptr;
-    SceneObject* label = ui && ui->coinTMPRO ? &ui->coinTMPRO->Object() : nullptr;
+    SceneObject* panel = nullptr;
+    SceneObject* label = nullptr;
+    PlayEvents::Current().CoinLabelAsked.Emit(panel, label);
     SceneObject* icon = scene.Instantiate(*prototype, panel);
     auto* rect = icon->GetComponent<RectTransform>();
     if (rect) rect->SetScreenPosition(screen);

@@ -8,9 +8,9 @@
 #include "game/core/DVR.h"
 #include "game/core/GameAudio.h"
 #include "game/core/GamePreferences.h"
+#include "game/core/PlayEvents.h"
 #include "game/meta/CharacterControl.h"
 #include "game/monetisation/Analytics.h"
-#include "game/ui/UIController.h"
 
 namespace pp {
 
@@ -26,21 +26,11 @@ PP_REGISTER_COMPONENT(VantroAdsManager);
 
 VantroAdsManager::GiftCalls VantroAdsManager::HudGiftCalls() {
     GiftCalls calls;
-    calls.robotLengthUpgrade = [](int poolID) {
-        if (UIController::Instance) UIController::Instance->RobotLengthUpgradeClicked(poolID, true);
-    };
-    calls.powerUpgrade = [](int poolID) {
-        if (UIController::Instance) UIController::Instance->PowerUpgradeClicked(poolID, true);
-    };
-    calls.moneyBag = [] {
-        if (UIController::Instance) UIController::Instance->RewardPlayerAfterMoneyBag();
-    };
-    calls.rvItem = [] {
-        if (UIController::Instance) UIController::Instance->RewardRVItem();
-    };
-    calls.rvMaxLength = [] {
-        if (UIController::Instance) UIController::Instance->RewardRVMaxLength();
-    };
+    calls.robotLengthUpgrade = [](int poolID) { PlayEvents::Current().RobotLengthGifted.Emit(poolID); };
+    calls.powerUpgrade = [](int poolID) { PlayEvents::Current().MagnetPowerGifted.Emit(poolID); };
+    calls.moneyBag = [] { PlayEvents::Current().MoneyBagGifted.Emit(); };
+    calls.rvItem = [] { PlayEvents::Current().RewardedItemGifted.Emit(); };
+    calls.rvMaxLength = [] { PlayEvents::Current().MaxLengthGifted.Emit(); };
     return calls;
 }
 

@@ -30,8 +30,8 @@ class VantroAdsManager : public Behaviour {
     // An interstitial has been requested or is on screen; cleared 1 s after it closes.
     bool isShowingInterstetial = false;
 
-    // What a granted gift calls. By default the HUD's reward operations; a
-    // test replaces them to see which one the gift table picked.
+    // What a granted gift calls. By default it is announced (PlayEvents) for the HUD's reward
+    // operations; a test replaces them to see which one the gift table picked.
     struct GiftCalls {
         std::function<void(int poolID)> robotLengthUpgrade;
         std::function<void(int poolID)> powerUpgrade;

@@ -8,12 +8,12 @@
 #include "engine/tween/Tweens.h"
 #include "game/core/GameAudio.h"
 #include "game/core/GameManager.h"
+#include "game/core/PlayEvents.h"
 #include "game/poolclean/LevelInfo.h"
 #include "game/poolclean/MagnetCollider.h"
 #include "game/poolclean/MagnetController.h"
 #include "game/poolclean/PlayerController.h"
 #include "game/poolclean/RobotController.h"
-#include "game/ui/UIController.h"
 
 #include <cmath>
 
@@ -107,11 +107,11 @@ void ItemController::SuckItem() {
 
     GameAudio::Play(isRVItem ? "rv_pickup" : "item_suck");
     if (isRVItem) {
-        if (UIController::Instance) UIController::Instance->ToggleRVPanel(true);
+        PlayEvents::Current().RewardedItemPicked.Emit();
         if (PlayerController::Instance) PlayerController::Instance->allowNormalPlayMovement = false;
     } else {
         if (PlayerController::Instance) PlayerController::Instance->AddToCollectables();
-        if (UIController::Instance) UIController::Instance->ShowScore(value);
+        PlayEvents::Current().DirtSucked.Emit(value);
     }
     if (RobotController::Instance) RobotController::Instance->StartRobotAnimation();
     if (GameManager::instance) GameManager::instance->VibrateMedium();

@@ -7,13 +7,13 @@
 #include "engine/ui/Image.h"
 #include "game/core/DVR.h"
 #include "game/core/GameManager.h"
+#include "game/core/PlayEvents.h"
 #include "game/core/SaveManager.h"
 #include "game/meta/CharacterControl.h"
 #include "game/meta/PumpMachineController.h"
 #include "game/poolclean/ChunkParentController.h"
 #include "game/poolclean/PlayerController.h"
 #include "game/poolclean/RobotController.h"
-#include "game/ui/UIController.h"
 
 #include <algorithm>
 
@@ -89,8 +89,7 @@ void LevelInfo::RefreshChunksInLevel() {
     for (ChunkParentController* chunk : chunkParentControllerList)
         if (chunk && chunk->Object().ActiveSelf()) numberOfItemsInLevel += chunk->GetTransform().ChildCount();
 
-    UIController* ui = UIController::Instance;
-    if (ui && ui->progressImage) ui->progressImage->SetFillAmount(0.0f);
+    PlayEvents::Current().CleaningProgressed.Emit(0.0f);
 }
 
 void LevelInfo::CreateRVItem() {

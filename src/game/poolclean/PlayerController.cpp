@@ -9,6 +9,7 @@
 #include "game/core/GameAudio.h"
 #include "game/core/GameManager.h"
 #include "game/core/GamePreferences.h"
+#include "game/core/PlayEvents.h"
 #include "game/core/SaveManager.h"
 #include "game/meta/CharacterControl.h"
 #include "game/meta/PoolController.h"
@@ -19,7 +20,6 @@
 #include "game/poolclean/MagnetCollider.h"
 #include "game/poolclean/MagnetController.h"
 #include "game/poolclean/RobotController.h"
-#include "game/ui/UIController.h"
 
 #include <algorithm>
 
@@ -216,13 +216,13 @@ void PlayerController::AddToCollectables() {
     const float p =
         total > 0 ? 1.0f - static_cast<float>(total - numberOfItemsCollected) / static_cast<float>(total)
                   : 1.0f;
-    UIController* ui = UIController::Instance;
-    if (ui && ui->progressImage) ui->progressImage->SetFillAmount(p);
+    PlayEvents& events = PlayEvents::Current();
+    events.CleaningProgressed.Emit(p);
 
     PumpMachineController* pump = CurrentPumpMachine();
     if (p >= 0.8f && !isRVMode && pump &&
-        SaveManager::GetRobotLevel(currentPoolID) == pump->maxVaccumLevel - 1 && ui)
-        ui->ToggleRVLengthToMaxButton(true);
+        SaveManager::GetRobotLevel(currentPoolID) == pump->maxVaccumLevel - 1)
+        events.MaxLengthOfferDue.Emit();
 
     if (p > 0.95f && canCallPoolNow) {
         canCallPoolNow = false;
@@ -236,16 +236,11 @@ void PlayerController::CleanPoolNow() {
     if (MagnetCollider::Instance) MagnetCollider::Instance->MagnetOff();
     LevelInfo* level = LevelInfo::Instance;
     if (level) level->CleanLevel();
-    UIController* ui = UIController::Instance;
-    if (ui) {
-        ui->ToggleUI(true, "poolIsClean");
-        ui->ToggleHomeButtonAnim(true);
-    }
+    PlayEvents::Current().PoolCleanedInRun.Emit();
     if (level) level->PoolNowClean();
     if (MagnetCollider::Instance) MagnetCollider::Instance->canSuckItem = false;
     if (GameManager::instance) GameManager::instance->VibrateMedium();
-    if (GamePreferences::GetTutorial() <= 0 && ui && ui->goHomeTutorialHand)
-        ui->goHomeTutorialHand->SetActive(true);
+    if (GamePreferences::GetTutorial() <= 0) PlayEvents::Current().GoHomeHintDue.Emit();
 }
 
 }  // namespace pp

@@ -4,6 +4,7 @@
 #include "engine/tween/Tweens.h"
 #include "game/core/GameAudio.h"
 #include "game/core/GamePreferences.h"
+#include "game/core/PlayEvents.h"
 #include "game/core/SaveManager.h"
 #include "game/meta/CharacterControl.h"
 #include "game/meta/PickUpArea.h"
@@ -53,8 +54,67 @@ void TutorialController::RegisterFields(FieldList& f) {
 }
 PP_REGISTER_COMPONENT(TutorialController);
 
+namespace {
+
+struct GuideArrowRow {
+    const char* name;
+    SceneObject* TutorialController::*arrow;
+};
+constexpr GuideArrowRow kGuideArrows[] = {
+    {"vaccum", &TutorialController::arrowAboveVaccum},
+    {"money", &TutorialController::arrowAboveMoneyCollector},
+    {"shredder", &TutorialController::arrowAboveShredder},
+    {"trashHolder", &TutorialController::arrowAboveTrashHolder},
+    {"robotUpgrades", &TutorialController::arrowAboveRobotUpgrades},
+    {"playerUpgrades", &TutorialController::arrowAbovePlayerUpgrades},
+    {"poolOne", &TutorialController::arrowAboveVacuumPoolOne},
+    {"unlockPool", &TutorialController::arrowAboveUnlockPool},
+};
+
+// Runs `act` on the guide when there is one.
+template <typename F>
+auto OnGuide(F act) {
+    return [act](auto&&... args) {
+        if (TutorialController* tutorial = TutorialController::instance) act(*tutorial, args...);
+    };
+}
+
+// Subscribes, once, to what play announces for the guide.
+void ListenToPlayForGuide() {
+    static bool listening = false;
+    if (listening) return;
+    listening = true;
+
+    PlayEvents& play = PlayEvents::Current();
+    play.GuideArrowToggled.Subscribe(
+        OnGuide([](TutorialController& tutorial, const std::string& name, bool enable) {
+            tutorial.ToggleTutorialArrows(name, enable);
+        }));
+    play.GuideArrowAsked.Subscribe(OnGuide([](TutorialController& tutorial, const std::string& name,
+                                              bool& showing) { showing = tutorial.IsArrowShowing(name); }));
+    play.WaterParkTourDue.Subscribe(OnGuide([](TutorialController& tutorial) { tutorial.ShowWaterPark(); }));
+    play.TutorialPumpAsked.Subscribe(OnGuide([](TutorialController& tutorial, PumpMachineController*& pump) {
+        pump = tutorial.tutorialPumpMachineController;
+    }));
+    play.GoButtonHintDone.Subscribe(OnGuide([](TutorialController& tutorial) {
+        if (tutorial.handAnimationForGoButton) tutorial.handAnimationForGoButton->SetActive(false);
+    }));
+}
+
+}  // namespace
+
 void TutorialController::OnCreate() {
     instance = this;
+    ListenToPlayForGuide();
+}
+
+bool TutorialController::IsArrowShowing(const std::string& name) const {
+    for (const GuideArrowRow& row : kGuideArrows) {
+        if (name != row.name) continue;
+        const SceneObject* arrow = this->*row.arrow;
+        return arrow && arrow->ActiveInHierarchy();
+    }
+    return false;
 }
 
 void TutorialController::OnStart() {
@@ -71,23 +131,8 @@ void TutorialController::OnDestroy() {
 }
 
 void TutorialController::ToggleTutorialArrows(const std::string& name, bool enable) {
-    struct Row {
-        const char* name;
-        SceneObject* TutorialController::*arrow;
-    };
-    static constexpr Row kArrows[] = {
-        {"vaccum", &TutorialController::arrowAboveVaccum},
-        {"money", &TutorialController::arrowAboveMoneyCollector},
-        {"shredder", &TutorialController::arrowAboveShredder},
-        {"trashHolder", &TutorialController::arrowAboveTrashHolder},
-        {"robotUpgrades", &TutorialController::arrowAboveRobotUpgrades},
-        {"playerUpgrades", &TutorialController::arrowAbovePlayerUpgrades},
-        {"poolOne", &TutorialController::arrowAboveVacuumPoolOne},
-        {"unlockPool", &TutorialController::arrowAboveUnlockPool},
-    };
-
     if (name == "all") {
-        for (const Row& row : kArrows) Show(this->*row.arrow, enable);
+        for (const GuideArrowRow& row : kGuideArrows) Show(this->*row.arrow, enable);
         return;
     }
     if (name == "poolOne") {
@@ -98,7 +143,7 @@ void TutorialController::ToggleTutorialArrows(const std::string& name, bool enab
         if (!enable) Show(handAnimationForGoButton, true);
         return;
     }
-    for (const Row& row : kArrows) {
+    for (const GuideArrowRow& row : kGuideArrows) {
         if (name != row.name) continue;
         // A guide arrow coming up is the next step of the tour.
         if (enable && this->*row.arrow && !(this->*row.arrow)->ActiveSelf()) GameAudio::Play("tutorial_step");

@@ -55,6 +55,8 @@ class TutorialController : public Behaviour {
     void OnDestroy() override;
 
     void ToggleTutorialArrows(const std::string& name, bool enable);
+    // Whether the arrow of that name (as ToggleTutorialArrows names them) shows now.
+    bool IsArrowShowing(const std::string& name) const;
     void StartTutorial();
     void ShowWaterPark();
     void ShowPoolOne();

@@ -124,6 +124,7 @@ void Show(SceneObject* o, bool on) {
 
 void UIController::OnCreate() {
     Instance = this;
+    ListenToPlay();
     // The ads manager tells nobody when a video ends without a reward; the
     // money bag offer listens itself so that the character is never left frozen.
     subscribedAds = &Services::Ads();

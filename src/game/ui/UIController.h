@@ -193,6 +193,8 @@ class UIController : public Behaviour {
     static void RegisterFields(FieldList& f);
 
   private:
+    // Subscribes, once, to what play announces (PlayEvents); each handler acts on Instance.
+    static void ListenToPlay();
     enum class VacRow { Length, Power };
 
     Routine ExitNormalGPCor();

@@ -2,6 +2,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/services/LogCapture.h"
 #include "game/camera/CameraControllerNormalGP.h"
+#include "support/ExpectVec.h"
 #include "support/WorldFixture.h"
 
 #include <ostream>
@@ -10,12 +11,6 @@
 
 namespace pp::test {
 namespace {
-
-void ExpectVec(const glm::vec3& actual, const glm::vec3& expected, float tolerance = 1e-4f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 // A rig 10 above and 20 behind a robot's end point, following it once per
 // frame, so that one frame is one follow step.

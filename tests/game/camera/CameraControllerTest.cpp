@@ -3,6 +3,7 @@
 #include "engine/services/LogCapture.h"
 #include "engine/tween/Tweens.h"
 #include "game/camera/CameraController.h"
+#include "support/ExpectVec.h"
 #include "support/WorldFixture.h"
 
 #include <algorithm>
@@ -12,12 +13,6 @@
 
 namespace pp::test {
 namespace {
-
-void ExpectVec(const glm::vec3& actual, const glm::vec3& expected, float tolerance = 1e-4f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 // The pool camera rig above a pool, and two robots whose arm end points sit
 // below their roots, so that the world height differs from the local one.

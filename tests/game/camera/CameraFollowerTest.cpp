@@ -1,18 +1,13 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "game/camera/CameraFollower.h"
+#include "support/ExpectVec.h"
 #include "support/WorldFixture.h"
 
 #include <string>
 
 namespace pp::test {
 namespace {
-
-void ExpectVec(const glm::vec3& actual, const glm::vec3& expected, float tolerance = 1e-4f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 // The rig is tilted as in the park; the character stands under a turned parent.
 std::string Layout(const std::string& offsets) {

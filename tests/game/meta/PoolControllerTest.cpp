@@ -6,6 +6,7 @@
 #include "game/meta/PoolController.h"
 #include "game/meta/PosInsidePoolController.h"
 #include "game/meta/QueueController.h"
+#include "support/ExpectVec.h"
 #include "support/WorldFixture.h"
 
 #include <string>
@@ -13,12 +14,6 @@
 
 namespace pp::test {
 namespace {
-
-void ExpectVec(const glm::vec3& actual, const glm::vec3& expected, float tolerance = 1e-4f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 // One pool with every group of objects, registered with the queue. Every
 // group starts active so that a step that forgets to hide one shows.

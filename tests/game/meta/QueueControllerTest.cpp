@@ -11,6 +11,7 @@
 #include "game/meta/PosInsidePoolController.h"
 #include "game/meta/QueueController.h"
 #include "game/meta/SkinClothController.h"
+#include "support/ExpectVec.h"
 #include "support/WorldFixture.h"
 
 #include <algorithm>
@@ -26,10 +27,9 @@ constexpr const char* kAnims[] = {"walk", "swim", "jump", "idle", "dive", "turn"
 // Events happen on frame boundaries of 1/60 s.
 constexpr double kFrameSlack = 0.04;
 
-void ExpectVec(const glm::vec3& actual, const glm::vec3& expected, float tolerance = 1e-3f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
+// The queue's spots are walked to by tweens: a millimetre is close enough.
+void ExpectSpot(const glm::vec3& actual, const glm::vec3& expected, float tolerance = 1e-3f) {
+    ExpectVec(actual, expected, tolerance);
 }
 
 const char* kCustomerTemplate = R"({"name": "Customer",
@@ -212,10 +212,10 @@ TEST_F(QueueControllerTest, NoCleanPoolFillsTheQueueAndNobodyLeavesTheDesk) {
     ASSERT_EQ(queue->botsInQueueList.size(), 4u);
     EXPECT_EQ(Customers().size(), 4u);
     for (int i = 0; i < 4; ++i) {
-        ExpectVec(queue->botsInQueueList[i]->Object().GetTransform().LocalPosition(), SlotLocal(i));
+        ExpectSpot(queue->botsInQueueList[i]->Object().GetTransform().LocalPosition(), SlotLocal(i));
         EXPECT_EQ(CurrentAnim(*queue->botsInQueueList[i]), "idle");
     }
-    ExpectVec(queue->botsInQueueList[0]->Object().GetTransform().Position(), DeskWorld());
+    ExpectSpot(queue->botsInQueueList[0]->Object().GetTransform().Position(), DeskWorld());
     EXPECT_FALSE(queue->isFirstQueuePosEmpty);
     EXPECT_TRUE(queue->botsInPoolList.empty());
     EXPECT_FALSE(log.Contains("Bot enter pool"));
@@ -255,7 +255,7 @@ TEST_F(QueueControllerTest, QueueMovesUpFrontFirstOneCustomerPerSecond) {
     EXPECT_EQ(queue->botsInQueueList[0], second);
     EXPECT_EQ(queue->botsInQueueList[1], third);
     for (int i = 0; i < 3; ++i)
-        ExpectVec(queue->botsInQueueList[i]->Object().GetTransform().LocalPosition(), SlotLocal(i));
+        ExpectSpot(queue->botsInQueueList[i]->Object().GetTransform().LocalPosition(), SlotLocal(i));
     EXPECT_FALSE(queue->isFirstQueuePosEmpty) << "the second customer reached the desk";
 }
 
@@ -275,8 +275,8 @@ TEST_F(QueueControllerTest, CustomerTripGoesThroughEveryStateInOrderAndOnTime) {
     const double t0 = Time::time;
     Watch(bot);
     // Placed on the start point, and one frame into its walk to the desk.
-    ExpectVec(t.LocalPosition(), {0, 0, -12}, 0.25f);
-    ExpectVec(t.LocalEulerAngles(), {0, 180, 0}, 0.01f);
+    ExpectSpot(t.LocalPosition(), {0, 0, -12}, 0.25f);
+    ExpectSpot(t.LocalEulerAngles(), {0, 180, 0}, 0.01f);
 
     Run(3.9);
     ASSERT_FALSE(log.Contains("Bot enter pool"));
@@ -291,14 +291,14 @@ TEST_F(QueueControllerTest, CustomerTripGoesThroughEveryStateInOrderAndOnTime) {
 
     Run(2.2);  // at the edge
     EXPECT_NEAR(TimeOf(bot, "turn") - leave, 2.0, kFrameSlack);
-    ExpectVec(t.Position(), {10, 0, 10});
+    ExpectSpot(t.Position(), {10, 0, 10});
     EXPECT_TRUE(bot->turnPS->IsPlaying());
     Run(0.5);  // changed into swimwear half a second after the turn
     EXPECT_TRUE(bot->currentSkinClothController->swimClothList[0]->ActiveSelf());
     EXPECT_FALSE(bot->currentSkinClothController->normalClothList[0]->ActiveSelf());
     Run(1.0);  // landed in the water
-    ExpectVec(t.Position(), {12, -1, 12});
-    ExpectVec(t.EulerAngles(), {0, 90, 0}, 0.01f);
+    ExpectSpot(t.Position(), {12, -1, 12});
+    ExpectSpot(t.EulerAngles(), {0, 90, 0}, 0.01f);
     EXPECT_TRUE(bot->waterPS->IsPlaying());
     EXPECT_FALSE(SlotFree("Pool0", 0));
 
@@ -322,9 +322,9 @@ TEST_F(QueueControllerTest, CustomerTripGoesThroughEveryStateInOrderAndOnTime) {
     }
     Run(t0 + 12.0 - Time::time);  // halfway through the linear 3 s walk from the first path point
     ASSERT_FALSE(alive.expired());
-    ExpectVec(t.Position(), {20, 0, -3.5f}, 0.35f);
+    ExpectSpot(t.Position(), {20, 0, -3.5f}, 0.35f);
     Run(1.65);
-    ExpectVec(t.Position(), {30, 0, -12});
+    ExpectSpot(t.Position(), {30, 0, -12});
     Run(0.75);
     ASSERT_FALSE(alive.expired()) << "removed one second after arriving";
     Run(0.2);
@@ -356,7 +356,7 @@ TEST_F(QueueControllerTest, CustomersFillTheLowerRegistryIndexFirstAndSkipFullPo
     EXPECT_EQ(queue->botsInPoolList.size(), 4u);
     ASSERT_EQ(queue->botsInQueueList.size(), 5u);
     EXPECT_FALSE(queue->isFirstQueuePosEmpty);
-    ExpectVec(queue->botsInQueueList[0]->Object().GetTransform().Position(), DeskWorld());
+    ExpectSpot(queue->botsInQueueList[0]->Object().GetTransform().Position(), DeskWorld());
 }
 
 TEST_F(QueueControllerTest, SlotFreedByAJumpOutGoesToTheWaitingCustomerAtTheNextCheck) {
@@ -370,7 +370,7 @@ TEST_F(QueueControllerTest, SlotFreedByAJumpOutGoesToTheWaitingCustomerAtTheNext
     Run(2.0);  // the next customer has reached the desk and waits
     ASSERT_FALSE(queue->botsInQueueList.empty());
     BotController* waiting = queue->botsInQueueList.front();
-    ExpectVec(waiting->Object().GetTransform().Position(), DeskWorld());
+    ExpectSpot(waiting->Object().GetTransform().Position(), DeskWorld());
 
     while (!SlotFree("Pool0", 0)) {
         EXPECT_EQ(queue->botsInQueueList.front(), waiting) << "left before the slot was free";
@@ -406,7 +406,7 @@ TEST_F(QueueControllerTest, NullAndMisplacedRegistryEntriesAreSkippedNeverRead) 
         Run(8);
         EXPECT_TRUE(log.Contains("Bot enter pool : 1"));
         ASSERT_EQ(queue->botsInPoolList.size(), 1u);
-        ExpectVec(queue->botsInPoolList[0]->GetTransform().Position(), {12, -1, 12});
+        ExpectSpot(queue->botsInPoolList[0]->GetTransform().Position(), {12, -1, 12});
     }
 }
 
@@ -423,12 +423,12 @@ TEST_F(QueueControllerTest, OnePointPathSendsTheCustomerStraightFromTheEdgeToThe
     const std::weak_ptr<bool> alive = bot->LifeToken();
     // Edge at 5, jump at 6, out at 7, landed on the only path point at 7.5.
     Run(7.5 + 1.0 / 60 - Time::time);
-    ExpectVec(bot->GetTransform().Position(), {10, 0, 5}, 0.6f);
+    ExpectSpot(bot->GetTransform().Position(), {10, 0, 5}, 0.6f);
     Run(1.5);  // halfway along the 3 s walk to the start point's x and z
-    ExpectVec(bot->GetTransform().Position(), {20, 0, -3.5f}, 0.35f);
+    ExpectSpot(bot->GetTransform().Position(), {20, 0, -3.5f}, 0.35f);
     Run(2.0);
     ASSERT_FALSE(alive.expired());
-    ExpectVec(bot->GetTransform().Position(), {30, 0, -12});
+    ExpectSpot(bot->GetTransform().Position(), {30, 0, -12});
     Run(1.1);
     EXPECT_TRUE(alive.expired());
 }
