@@ -9,11 +9,15 @@ PACKAGES=(
   nlohmann-json3-dev libspdlog-dev libfmt-dev libstb-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   desktop-file-utils appstream dpkg-dev
+  # the Debian package's checks (scripts/package.sh --check) and its man pages
+  lintian help2man
   fonts-league-spartan
   xvfb xauth libgl1-mesa-dri
   libsdl2-mixer-dev
   python3
   python3-matplotlib
+  # tools/poolpark-balance on a Dask cluster (--scheduler, --cluster local:N)
+  python3-distributed
   # glTF models (header-only use of tinygltf; its image decoding is stb's)
   libtinygltf-dev
 )
@@ -35,5 +39,7 @@ if [ "$(id -u)" -ne 0 ]; then
   SUDO="sudo"
 fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+# A freshly booted machine may be updating itself: wait for the package lock instead of failing.
+APT=(apt-get -o DPkg::Lock::Timeout=600)
+$SUDO "${APT[@]}" update -q
+$SUDO "${APT[@]}" install -y -q --no-install-recommends "${missing[@]}"
