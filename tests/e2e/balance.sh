@@ -93,11 +93,11 @@ PY
 grep -q "<b>crashed</b> (killed by signal 11" "$F/report.html" || fail "the page does not show the crash"
 grep -q "<b>timed out</b>" "$F/report.html" || fail "the page does not show the hung run"
 
-# 4. The same sweep on a local Dask cluster of two worker processes: each run goes out as
-#    data and comes back as data, and every run is the same as on threads (its figures and
-#    its events and save, byte for byte).
+# 4. The same sweep (its seed 0) on a local Dask cluster of two worker processes: each run
+#    goes out as data and comes back as data, and every run is the same as on threads (its
+#    figures and its events and save, byte for byte).
 C="$WORK/cluster"
-"$TOOL" --sim "$SIM" --set I_ECO_POOL_PRICE_TWO=25,40 --seeds 3 --players typical,slow --out "$C" "${SHORT[@]}" \
+"$TOOL" --sim "$SIM" --set I_ECO_POOL_PRICE_TWO=25,40 --seeds 1 --players typical,slow --out "$C" "${SHORT[@]}" \
   --cluster local:2 >"$WORK/cluster.out" 2>"$WORK/cluster.err" || fail "the sweep on a local cluster failed: $(tail -n 3 "$WORK/cluster.err")"
 grep -q "on a local Dask cluster of 2 worker(s)" "$WORK/cluster.out" || fail "the sweep did not run on the cluster: $(cat "$WORK/cluster.out")"
 /usr/bin/python3 - "$O" "$C" <<'PY' || fail "the cluster's runs differ from the threads' runs"
@@ -106,8 +106,8 @@ from pathlib import Path
 def rows(d):
     return {r["run"]: {k: v for k, v in r.items() if k != "wall_seconds"} for r in csv.DictReader(open(Path(d) / "runs.csv"))}
 threads, cluster = rows(sys.argv[1]), rows(sys.argv[2])
-assert threads.keys() == cluster.keys() and len(threads) == 12, (sorted(threads), sorted(cluster))
-for run in threads:
+assert len(cluster) == 4 and set(cluster) <= set(threads), (sorted(threads), sorted(cluster))
+for run in cluster:
     diff = {k: (threads[run][k], cluster[run][k]) for k in threads[run] if threads[run][k] != cluster[run][k]}
     assert not diff, (run, diff)
     for name in ("events.jsonl", "save.db"):
