@@ -13,6 +13,24 @@ ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
 TOOL="$ROOT/tools/poolpark-balance"
 SHORT=(--until pool-unlocked:1 --seconds 120 --quiet)
 
+# 3. A run that crashes and one that hangs are reported; the others complete. The hung run
+#    waits out a wall-clock limit ample enough for the real run to finish inside it on any
+#    machine, so this sweep starts first and is checked after 2.
+cat > "$WORK/flaky-sim" <<EOF
+#!/usr/bin/env bash
+case " \$* " in
+  *" --seed 1 "*) kill -SEGV \$\$ ;;
+  *" --seed 2 "*) exec sleep 600 ;;
+esac
+exec "$SIM" "\$@"
+EOF
+chmod +x "$WORK/flaky-sim"
+F="$WORK/flaky"
+"$TOOL" --sim "$WORK/flaky-sim" --seeds 3 --players perfect --timeout 30 --out "$F" --until tutorial-done \
+  --seconds 60 --quiet >/dev/null 2>"$WORK/flaky.err" &
+flaky=$!
+trap 'kill "$flaky" 2>/dev/null || true; rm -rf "$WORK"' EXIT
+
 # 1. The sweep.
 O="$WORK/sweep"
 "$TOOL" --sim "$SIM" --set I_ECO_POOL_PRICE_TWO=25,40 --seeds 3 --players typical,slow --out "$O" "${SHORT[@]}" \
@@ -72,19 +90,8 @@ grep -q "class='warn'><b>I_ECO_POOL_PRICE_TWO=1000000</b>, fast player" "$S/repo
   || fail "the report does not flag the configuration as stuck"
 grep -q "No configuration reaches the pacing target" "$S/report.html" || fail "a stuck configuration met the target"
 
-# 3. A run that crashes and one that hangs are reported; the others complete.
-cat > "$WORK/flaky-sim" <<EOF
-#!/usr/bin/env bash
-case " \$* " in
-  *" --seed 1 "*) kill -SEGV \$\$ ;;
-  *" --seed 2 "*) sleep 60 ;;
-esac
-exec "$SIM" "\$@"
-EOF
-chmod +x "$WORK/flaky-sim"
-F="$WORK/flaky"
-"$TOOL" --sim "$WORK/flaky-sim" --seeds 3 --players perfect --timeout 4 --out "$F" --until tutorial-done \
-  --seconds 60 --quiet >/dev/null 2>"$WORK/flaky.err" || fail "one bad run ended the sweep: $(tail -n 3 "$WORK/flaky.err")"
+# 3. The crashed and the hung run (started above).
+wait "$flaky" || fail "one bad run ended the sweep: $(tail -n 3 "$WORK/flaky.err")"
 /usr/bin/python3 - "$F/runs.csv" <<'PY' || fail "the crashed and hung runs are not reported as such"
 import csv, sys
 status = {r["seed"]: r["status"] for r in csv.DictReader(open(sys.argv[1]))}
@@ -134,8 +141,10 @@ for where in threads cluster; do
   "$TOOL" --sim "$WORK/slow-sim" --seeds 6 --players perfect --until tutorial-done --seconds 60 --quiet \
     --out "$I" "${extra[@]}" >"$WORK/int.out" 2>"$WORK/int.err" &
   tool=$!
-  for _ in $(seq 600); do
-    [ -d "$I/runs/c0-perfect-s1" ] && [ "$(grep -c . "$WORK/started")" -ge 4 ] && break
+  # Both first runs collected (either may end first) and seeds 2 and 3 started; the limit
+  # only bounds a failing test.
+  for _ in $(seq 3000); do
+    [ -d "$I/runs/c0-perfect-s0" ] && [ -d "$I/runs/c0-perfect-s1" ] && [ "$(grep -c . "$WORK/started")" -ge 4 ] && break
     sleep 0.1
   done
   [ -d "$I/runs/c0-perfect-s0" ] && [ -d "$I/runs/c0-perfect-s1" ] || fail "$where: the first runs never finished: $(cat "$WORK/int.err")"
@@ -153,7 +162,7 @@ for where in threads cluster; do
   grep -q "<b>Interrupted</b> (Ctrl-C): 2 of the 6 runs finished" "$I/report.html" || fail "$where: the report does not say it was interrupted"
   grep -q "reaches the target\|misses the target" "$I/report.html" || fail "$where: the interrupted report gives no verdict"
   if grep -qx "[45]" "$WORK/started"; then fail "$where: queued runs were started after Ctrl-C: $(tr '\n' ' ' < "$WORK/started")"; fi
-  for _ in $(seq 50); do pgrep -f "$WORK/slow-sim" >/dev/null || break; sleep 0.1; done
+  for _ in $(seq 300); do pgrep -f "$WORK/slow-sim" >/dev/null || break; sleep 0.1; done
   if pgrep -f "$WORK/slow-sim" >/dev/null; then fail "$where: simulators still run after Ctrl-C: $(pgrep -af "$WORK/slow-sim")"; fi
 done
 
