@@ -46,6 +46,15 @@ changelog="$(zcat "$ROOT/usr/share/doc/poolpark/changelog.gz")"
 head -n 1 <<<"$changelog" | grep -q "^poolpark ($(dpkg-deb --field "$deb" Version)) " \
   || fail "the changelog's last entry is not this version"
 grep -q '<project_license>Zlib</project_license>' "$ROOT/usr/share/metainfo/$ID.metainfo.xml" || fail "metainfo licence"
+/usr/bin/python3 - "$ROOT/usr/share/metainfo/$ID.metainfo.xml" "$(dpkg-deb --field "$deb" Homepage)" <<'PY' || fail "the metainfo's homepage or screenshots"
+import sys, xml.etree.ElementTree as ET
+root = ET.parse(sys.argv[1]).getroot()
+homepage = [u.text for u in root.findall("url") if u.get("type") == "homepage"]
+assert homepage == [sys.argv[2]], (homepage, sys.argv[2])
+shots = root.findall("screenshots/screenshot")
+assert shots and all(s.findtext("image", "").startswith("https://") for s in shots), "no screenshots"
+assert sum(s.get("type") == "default" for s in shots) == 1, "not one default screenshot"
+PY
 for size in 16 22 24 32 48 64 128 256 512; do
   png="$ROOT/usr/share/icons/hicolor/${size}x${size}/apps/$ID.png"
   [ -f "$png" ] || fail "no ${size} px icon"
@@ -100,4 +109,15 @@ mkdir -p "$WORK/elsewhere"
 (cd "$WORK/elsewhere" && env -u POOLPARK_ASSETS "$ROOT/usr/games/poolpark-sim" --data-dir "$WORK/data" --seconds 1 >/dev/null 2>"$WORK/err") \
   || { cat "$WORK/err"; fail "the unpacked poolpark-sim did not run"; }
 grep -q "assets $ROOT/usr/share/poolpark" "$WORK/data/poolpark.log" || fail "the unpacked simulator did not use the package's assets"
+# Without its assets, the package's program names where it looked (never the packager's build
+# tree) and the way out.
+mkdir -p "$WORK/bare/games"
+cp "$ROOT/usr/games/poolpark-sim" "$WORK/bare/games/"
+set +e
+(cd "$WORK/elsewhere" && env -u POOLPARK_ASSETS "$WORK/bare/games/poolpark-sim" --data-dir "$WORK/data3" --seconds 1 >/dev/null 2>"$WORK/err")
+rc=$?
+set -e
+[ "$rc" = 1 ] || fail "without assets the program exited $rc, not 1"
+[ "$(cat "$WORK/err")" = "poolpark-sim: no assets found: looked in $WORK/bare/share/poolpark (beside the program); pass --assets DIR, the folder that holds layout/park.json, or set POOLPARK_ASSETS" ] \
+  || fail "the message without assets: $(cat "$WORK/err")"
 echo "package: lintian ($(grep -c '^W: ' "$WORK/lintian.txt" || true) warnings, no errors), appstream, files, stripped and hardened programs, debug symbols, man pages and --help checked"
