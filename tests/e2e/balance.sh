@@ -4,8 +4,9 @@
 # configurations x 3 seeds x 2 player models writes the page and the CSV, whose
 # figures agree with each run's events; a POOL 2 no player can pay for is
 # flagged as stuck; a run that crashes or hangs is reported and the rest
-# completes; the same sweep on a local Dask cluster of two workers gives the
-# same runs as on threads; Ctrl-C (SIGINT) mid-sweep cancels the queued runs,
+# completes; the same sweep on a local Dask cluster of two workers, and on a
+# scheduler and worker of its own reached with --scheduler, gives the same runs
+# as on threads; Ctrl-C (SIGINT) mid-sweep cancels the queued runs,
 # ends the running simulators and writes the report of those that finished;
 # bad input gets one line and exit 2.
 source "$(dirname "$0")/lib.bash"
@@ -28,8 +29,8 @@ chmod +x "$WORK/flaky-sim"
 F="$WORK/flaky"
 "$TOOL" --sim "$WORK/flaky-sim" --seeds 3 --players perfect --timeout 30 --out "$F" --until tutorial-done \
   --seconds 60 --quiet >/dev/null 2>"$WORK/flaky.err" &
-flaky=$!
-trap 'kill "$flaky" 2>/dev/null || true; rm -rf "$WORK"' EXIT
+BACKGROUND=($!)
+trap 'kill "${BACKGROUND[@]}" 2>/dev/null || true; rm -rf "$WORK"' EXIT
 
 # 1. The sweep.
 O="$WORK/sweep"
@@ -91,7 +92,7 @@ grep -q "class='warn'><b>I_ECO_POOL_PRICE_TWO=1000000</b>, fast player" "$S/repo
 grep -q "No configuration reaches the pacing target" "$S/report.html" || fail "a stuck configuration met the target"
 
 # 3. The crashed and the hung run (started above).
-wait "$flaky" || fail "one bad run ended the sweep: $(tail -n 3 "$WORK/flaky.err")"
+wait "${BACKGROUND[0]}" || fail "one bad run ended the sweep: $(tail -n 3 "$WORK/flaky.err")"
 /usr/bin/python3 - "$F/runs.csv" <<'PY' || fail "the crashed and hung runs are not reported as such"
 import csv, sys
 status = {r["seed"]: r["status"] for r in csv.DictReader(open(sys.argv[1]))}
@@ -107,7 +108,8 @@ C="$WORK/cluster"
 "$TOOL" --sim "$SIM" --set I_ECO_POOL_PRICE_TWO=25,40 --seeds 1 --players typical,slow --out "$C" "${SHORT[@]}" \
   --cluster local:2 >"$WORK/cluster.out" 2>"$WORK/cluster.err" || fail "the sweep on a local cluster failed: $(tail -n 3 "$WORK/cluster.err")"
 grep -q "on a local Dask cluster of 2 worker(s)" "$WORK/cluster.out" || fail "the sweep did not run on the cluster: $(cat "$WORK/cluster.out")"
-/usr/bin/python3 - "$O" "$C" <<'PY' || fail "the cluster's runs differ from the threads' runs"
+same_as_threads() {
+  /usr/bin/python3 - "$O" "$1" <<'PY' || fail "$2: its runs differ from the threads' runs"
 import csv, sys
 from pathlib import Path
 def rows(d):
@@ -121,6 +123,33 @@ for run in cluster:
         a, b = (Path(d) / "runs" / run / name for d in sys.argv[1:3])
         assert a.read_bytes() == b.read_bytes(), f"{run}: {name} differs"
 PY
+}
+same_as_threads "$C" "the local cluster"
+
+# 4b. The same on a cluster of its own (a scheduler and one worker of two threads, started
+#     as a cluster's machines would start them), reached with --scheduler and no --sim: the
+#     worker runs the poolpark-sim on its own PATH, from a folder of its own.
+mkdir -p "$WORK/worker/bin" "$WORK/worker/cwd"
+ln -s "$SIM" "$WORK/worker/bin/poolpark-sim"
+(cd "$WORK/worker/cwd" && exec /usr/bin/dask scheduler --host 127.0.0.1 --port 0 --no-dashboard \
+   --scheduler-file "$WORK/scheduler.json" >"$WORK/scheduler.log" 2>&1) &
+BACKGROUND+=($!)
+(cd "$WORK/worker/cwd" && PATH="$WORK/worker/bin:/usr/bin:/bin" exec /usr/bin/dask worker --nthreads 2 \
+   --no-nanny --no-dashboard --local-directory "$WORK/worker/space" --scheduler-file "$WORK/scheduler.json" \
+   >"$WORK/worker.log" 2>&1) &
+BACKGROUND+=($!)
+# The limit only bounds a failing test.
+for _ in $(seq 3000); do grep -q "Registered to:" "$WORK/worker.log" 2>/dev/null && break; sleep 0.1; done
+grep -q "Registered to:" "$WORK/worker.log" || fail "the worker did not join its scheduler: $(tail -n 3 "$WORK/worker.log")"
+address="$(/usr/bin/python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["address"])' "$WORK/scheduler.json")" \
+  || fail "the scheduler did not start: $(tail -n 3 "$WORK/scheduler.log")"
+R="$WORK/remote"
+(cd "$WORK" && env PATH=/usr/bin:/bin "$TOOL" --scheduler "$address" --set I_ECO_POOL_PRICE_TWO=25,40 --seeds 1 \
+   --players typical,slow --out "$R" "${SHORT[@]}" >"$WORK/remote.out" 2>"$WORK/remote.err") \
+  || fail "the sweep on --scheduler failed: $(tail -n 3 "$WORK/remote.err")"
+grep -q "on the Dask cluster at $address (2 thread(s))" "$WORK/remote.out" || fail "not on the cluster: $(cat "$WORK/remote.out")"
+same_as_threads "$R" "the cluster at --scheduler"
+kill "${BACKGROUND[@]}" 2>/dev/null || true
 
 # 5. Ctrl-C mid-sweep, on threads and on a local cluster: seeds 0 and 1 finish at once,
 #    seeds 2 and 3 hang (two at a time), 4 and 5 wait in the queue. SIGINT then cancels 4
@@ -203,4 +232,4 @@ for kind, key, default in re.findall(r'(Int|Bool)\("([IB]_[A-Z_]+)", ([a-z0-9]+)
     game[key] = (default == "true") if kind == "Bool" else int(default)
 assert game == tool.KEYS, (game, tool.KEYS)
 PY
-echo "balance: sweep, stuck flag, failed runs, a local Dask cluster, Ctrl-C and bad input checked"
+echo "balance: sweep, stuck flag, failed runs, a local Dask cluster and one at --scheduler, Ctrl-C and bad input checked"
