@@ -9,15 +9,15 @@ PACKAGES=(
   nlohmann-json3-dev libspdlog-dev libfmt-dev libstb-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   desktop-file-utils appstream dpkg-dev
-  # the Debian package's checks (scripts/package.sh --check) and its man pages
-  lintian help2man
+  # the Debian package's checks (scripts/package.sh --check: file, man) and its man pages
+  lintian help2man file man-db
   fonts-league-spartan
   xvfb xauth libgl1-mesa-dri
   libsdl2-mixer-dev
   python3
   python3-matplotlib
-  # tools/poolpark-balance on a Dask cluster (--scheduler, --cluster local:N)
-  python3-distributed
+  # tools/poolpark-balance on a Dask cluster (--scheduler, --cluster local:N); its test's pgrep
+  python3-distributed procps
   # glTF models (header-only use of tinygltf; its image decoding is stb's)
   libtinygltf-dev
 )
