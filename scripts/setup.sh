@@ -9,6 +9,8 @@ PACKAGES=(
   nlohmann-json3-dev libspdlog-dev libfmt-dev libstb-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   desktop-file-utils appstream dpkg-dev
+  # the Debian package's checks (scripts/package.sh --check: file, man) and its man pages
+  lintian help2man file man-db
   fonts-league-spartan
   # a TrueType-outline font for the font checks' tests
   fonts-dejavu-core
@@ -18,6 +20,8 @@ PACKAGES=(
   libx11-dev
   python3
   python3-matplotlib
+  # tools/poolpark-balance on a Dask cluster (--scheduler, --cluster local:N); its test's pgrep
+  python3-distributed procps
   # glTF models (header-only use of tinygltf; its image decoding is stb's)
   libtinygltf-dev
 )
@@ -39,5 +43,7 @@ if [ "$(id -u)" -ne 0 ]; then
   SUDO="sudo"
 fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+# A freshly booted machine may be updating itself: wait for the package lock instead of failing.
+APT=(apt-get -o DPkg::Lock::Timeout=600)
+$SUDO "${APT[@]}" update -q
+$SUDO "${APT[@]}" install -y -q --no-install-recommends "${missing[@]}"

@@ -1,4 +1,5 @@
 #include "common/GameSession.h"
+#include "common/SaveFolderMove.h"
 #include "engine/math/FloatChars.h"
 
 #include "poolpark_version.h"
@@ -48,9 +49,12 @@ GameSession::GameSession(const Settings& settings) : settings_(settings) {
     if (ec || !std::filesystem::is_directory(settings_.dataDir))
         throw StartupError("cannot use the data folder " + settings_.dataDir.string() +
                            (ec ? ": " + ec.message() : std::string()));
+    // Before anything opens a file of the folder: the log, the events, the save.
+    const std::string moved = SaveFolderMove::Run(settings_.formerDataDir, settings_.dataDir);
     Log::OpenFile(settings_.logFile.empty() ? settings_.dataDir / "poolpark.log" : settings_.logFile);
     Log::Info("poolpark starting; data folder " + settings_.dataDir.string() + "; assets " +
               settings_.assetsDir.string());
+    if (!moved.empty()) Log::Info(moved);
     Random::Seed(settings_.seed);
     GameAudio::Reset();
 

@@ -41,6 +41,9 @@ class GameSession {
   public:
     struct Settings {
         std::filesystem::path dataDir;
+        // The folder an older version kept the save in when no --data-dir was given; its files
+        // move into dataDir at the first start without a save there. Empty: none.
+        std::filesystem::path formerDataDir;
         std::filesystem::path assetsDir;
         std::filesystem::path eventsFile;  // empty: <data>/events.jsonl
         std::filesystem::path logFile;     // empty: <data>/poolpark.log

@@ -16,7 +16,8 @@ namespace pp {
 const char* const kSimUsage =
     "usage: poolpark-sim [options]\n"
     "  --data-dir DIR          save, events and log folder (created if missing; default: the\n"
-    "                          window's, ${XDG_DATA_HOME:-$HOME/.local/share}/poolpark/poolpark)\n"
+    "                          window's, ${XDG_DATA_HOME:-$HOME/.local/share}/poolpark; a save in\n"
+    "                          the former poolpark/poolpark folder moves there at the first start)\n"
     "  --seconds N             simulated seconds to run at most, 0 to 1000000 (default 10; a\n"
     "                          script without --seconds and without --until runs to its end)\n"
     "  --script FILE           commands, one a line (# starts a comment):\n"
@@ -43,7 +44,8 @@ const char* const kSimUsage =
     "  --start-time ISO        local start time, e.g. 2026-12-24T09:00:00 (default: now)\n"
     "  --dump-store            print the whole store as one JSON object at exit\n"
     "  --report                print a JSON timing report at exit\n"
-    "  --assets DIR            the assets folder (default: the source tree's)\n"
+    "  --assets DIR            the assets folder (default: share/poolpark beside the installed\n"
+    "                          program, else $POOLPARK_ASSETS, else the source tree's)\n"
     "  --help                  this text\n"
     "  --version               the version, one line\n"
     "exit status: 0 done (end of the script, quit, --until held), 1 unusable files, layout or data folder,\n"
@@ -52,13 +54,16 @@ const char* const kSimUsage =
     "  5 the save cannot be opened (permissions, I/O, in use; it is left untouched)\n";
 
 std::filesystem::path DefaultSimDataDir() {
-    // SDL_GetPrefPath("poolpark", "poolpark") on Linux, rule for rule: XDG_DATA_HOME when it is
-    // set at all, else HOME/.local/share.
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"))
-        return std::filesystem::path(xdg) / "poolpark" / "poolpark";
+    // SDL_GetPrefPath("", "poolpark") on Linux, rule for rule: XDG_DATA_HOME when it is set at
+    // all, else HOME/.local/share.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME")) return std::filesystem::path(xdg) / "poolpark";
     if (const char* home = std::getenv("HOME"))
-        return std::filesystem::path(home) / ".local" / "share" / "poolpark" / "poolpark";
+        return std::filesystem::path(home) / ".local" / "share" / "poolpark";
     return {};
+}
+
+std::filesystem::path FormerDataDir(const std::filesystem::path& dataDir) {
+    return dataDir.empty() ? std::filesystem::path() : dataDir / "poolpark";
 }
 
 std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& commandLine, std::string& error) {
@@ -152,7 +157,10 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& comman
     }
     // Left empty when there is no per-user folder: that is an unusable folder (exit 1), as in the
     // window, not a bad option.
-    if (o.dataDir.empty()) o.dataDir = DefaultSimDataDir();
+    if (o.dataDir.empty()) {
+        o.dataDir = DefaultSimDataDir();
+        if (!o.dataDir.empty()) o.formerDataDir = FormerDataDir(o.dataDir);
+    }
     if (o.autoplay && !o.script.empty()) return fail("--autoplay and --script cannot be combined");
     if (o.playerGiven && !o.autoplay) return fail("--player needs --autoplay");
     return o;

@@ -14,6 +14,8 @@ namespace pp {
 
 struct SimOptions {
     std::filesystem::path dataDir;
+    // With the default data folder: the one older versions used, whose save moves into it.
+    std::filesystem::path formerDataDir;
     std::filesystem::path assetsDir;
     double seconds = 10.0;
     // --seconds was on the command line (a script without it runs to its end).
@@ -43,8 +45,12 @@ struct SimOptions {
 std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, std::string& error);
 
 // The folder the window uses when it is given no --data-dir (the one SDL
-// reports), worked out without SDL; empty when neither XDG_DATA_HOME nor HOME is set.
+// reports for the application "poolpark"), worked out without SDL; empty when
+// neither XDG_DATA_HOME nor HOME is set.
 std::filesystem::path DefaultSimDataDir();
+// The folder older versions used by default: poolpark/ inside it (SDL's organisation and
+// application folders, both "poolpark").
+std::filesystem::path FormerDataDir(const std::filesystem::path& dataDir);
 
 extern const char* const kSimUsage;
 

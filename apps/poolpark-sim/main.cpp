@@ -4,6 +4,7 @@
 #include "SimCondition.h"
 #include "SimOptions.h"
 #include "SimScript.h"
+#include "common/AssetLocator.h"
 #include "common/GameSession.h"
 #include "common/Version.h"
 #include "engine/input/ScriptedInput.h"
@@ -102,6 +103,10 @@ int main(int argc, char** argv) {
                      "--data-dir\n";
         return 1;
     }
+    if (options->assetsDir.empty()) {
+        std::cerr << "poolpark-sim: " << AssetLocator::NotFoundMessage() << "\n";
+        return 1;
+    }
 
     // The script is read and checked before the park loads, so a typo costs nothing.
     std::optional<std::vector<ScriptCommand>> script;
@@ -131,6 +136,7 @@ int main(int argc, char** argv) {
     try {
         GameSession::Settings settings;
         settings.dataDir = options->dataDir;
+        settings.formerDataDir = options->formerDataDir;
         settings.assetsDir = options->assetsDir;
         settings.eventsFile = options->eventsFile;
         settings.remoteConfig = options->remoteConfig;

@@ -146,6 +146,11 @@ std::filesystem::path WindowPlatform::DefaultDataDir() {
     return kSaveFolder;
 }
 
+std::filesystem::path WindowPlatform::FormerDataDir(const std::filesystem::path&) {
+    // The browser's save has always been here.
+    return {};
+}
+
 std::filesystem::path WindowPlatform::DefaultLogFile() {
     return std::filesystem::path(kScratchFolder) / "poolpark.log";
 }

@@ -29,6 +29,9 @@ class WindowPlatform {
 
     // The save's folder when no --data-dir is given.
     static std::filesystem::path DefaultDataDir();
+    // The folder an older version kept that save in (its files move over at the first start);
+    // empty where there was none.
+    static std::filesystem::path FormerDataDir(const std::filesystem::path& dataDir);
     // Where the log and the event log go when no option names them; empty: the data folder.
     static std::filesystem::path DefaultLogFile();
     static std::filesystem::path DefaultEventsFile();

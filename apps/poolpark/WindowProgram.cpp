@@ -6,6 +6,7 @@
 #include "WindowOptions.h"
 #include "WindowPlatform.h"
 #include "XErrorTrap.h"
+#include "common/AssetLocator.h"
 #include "common/GameSession.h"
 #include "common/Version.h"
 #include "engine/input/PilotedInput.h"
@@ -432,6 +433,7 @@ class WindowGame final : public WindowPlatform::Game {
         if (!options.script.empty()) script_ = ReadScript(options.script);
         GameSession::Settings settings;
         settings.dataDir = options.dataDir.empty() ? WindowPlatform::DefaultDataDir() : options.dataDir;
+        if (options.dataDir.empty()) settings.formerDataDir = WindowPlatform::FormerDataDir(settings.dataDir);
         settings.assetsDir = options.assetsDir;
         settings.eventsFile =
             options.eventsFile.empty() ? WindowPlatform::DefaultEventsFile() : options.eventsFile;
@@ -639,6 +641,12 @@ int WindowMain(const std::vector<std::string>& args, std::string* failure) {
     if (options->version) {
         std::cout << VersionLine("poolpark") << "\n";
         return 0;
+    }
+    if (options->assetsDir.empty()) {
+        const std::string message = AssetLocator::NotFoundMessage();
+        std::cerr << "poolpark: " << message << "\n";
+        if (failure) *failure = message;
+        return 1;
     }
     try {
         return Run(*options);

@@ -33,12 +33,19 @@ void OnHangUp(int) {
 const char* const WindowPlatform::kContextName = "OpenGL 3.3 core";
 
 std::filesystem::path WindowPlatform::DefaultDataDir() {
-    char* path = SDL_GetPrefPath("poolpark", "poolpark");
+    // No organisation folder: ~/.local/share/poolpark/, not poolpark/poolpark/.
+    char* path = SDL_GetPrefPath("", "poolpark");
     if (!path)
         throw StartupError(std::string("no per-user data folder (") + SDL_GetError() + "); use --data-dir");
     std::filesystem::path dir(path);
     SDL_free(path);
     return dir;
+}
+
+std::filesystem::path WindowPlatform::FormerDataDir(const std::filesystem::path& dataDir) {
+    // SDL_GetPrefPath("poolpark", "poolpark"), the folder before: inside the new one. Worked out,
+    // not asked of SDL, which would create it.
+    return dataDir / "poolpark";
 }
 
 std::filesystem::path WindowPlatform::DefaultLogFile() {

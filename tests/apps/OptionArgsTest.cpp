@@ -84,12 +84,35 @@ TEST_F(AssetLocatorTest, InstalledAssetsBesideTheProgramComeFirst) {
 
 TEST_F(AssetLocatorTest, WithoutInstalledAssetsTheEnvironmentThenTheSourceTree) {
     const auto program = root_ / "prefix" / "bin" / "poolpark-sim";
+    const auto source = root_ / "source" / "assets";
+    MakeAssets(source);
     // A share/poolpark without the park's layout is not an assets folder.
     std::filesystem::create_directories(root_ / "prefix" / "share" / "poolpark");
-    EXPECT_EQ(AssetLocator::FindFrom(program, "/from/env", "/source"), "/from/env");
-    EXPECT_EQ(AssetLocator::FindFrom(program, nullptr, "/source"), "/source");
-    EXPECT_EQ(AssetLocator::FindFrom(program, "", "/source"), "/source");
-    EXPECT_EQ(AssetLocator::FindFrom({}, nullptr, "/source"), "/source");
+    EXPECT_EQ(AssetLocator::FindFrom(program, "/from/env", source), "/from/env");
+    EXPECT_EQ(AssetLocator::FindFrom(program, nullptr, source), source);
+    EXPECT_EQ(AssetLocator::FindFrom(program, "", source), source);
+    EXPECT_EQ(AssetLocator::FindFrom({}, nullptr, source), source);
+}
+
+// An installed program whose build tree is gone (a package on another machine) finds nothing:
+// the message names where it looked and the way out, not just the missing layout file.
+TEST_F(AssetLocatorTest, NothingFoundNamesThePlacesLooked) {
+    const auto program = root_ / "prefix" / "games" / "poolpark";
+    const auto source = root_ / "gone" / "assets";
+    EXPECT_EQ(AssetLocator::FindFrom(program, nullptr, source), std::filesystem::path());
+    EXPECT_EQ(AssetLocator::FindFrom(program, nullptr, {}), std::filesystem::path());
+    const std::string message = AssetLocator::NotFound(program, source);
+    EXPECT_NE(message.find("looked in " + (root_ / "prefix" / "share" / "poolpark").string() +
+                           " (beside the program)"),
+              std::string::npos)
+        << message;
+    EXPECT_NE(message.find(source.string() + " (the source tree it was built from)"), std::string::npos)
+        << message;
+    EXPECT_NE(message.find("--assets DIR"), std::string::npos) << message;
+    // Without a source tree (the Debian package's build) only the installed place is named.
+    const std::string packaged = AssetLocator::NotFound(program, {});
+    EXPECT_EQ(packaged.find("source tree"), std::string::npos) << packaged;
+    EXPECT_NE(packaged.find("--assets DIR"), std::string::npos) << packaged;
 }
 
 }  // namespace

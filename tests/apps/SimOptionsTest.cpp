@@ -78,14 +78,18 @@ TEST_F(SimDataDirDefault, FollowsXdgDataHomeThenHomeAsSdlDoes) {
     setenv("HOME", "/home/p", 1);
     auto o = ParseSimOptions({"--seconds", "1"}, error);
     ASSERT_TRUE(o) << error;
-    EXPECT_EQ(o->dataDir, std::filesystem::path("/x/data/poolpark/poolpark"));
+    EXPECT_EQ(o->dataDir, std::filesystem::path("/x/data/poolpark"));
+    EXPECT_EQ(o->formerDataDir, std::filesystem::path("/x/data/poolpark/poolpark"));
     unsetenv("XDG_DATA_HOME");
     o = ParseSimOptions({"--seconds", "1"}, error);
     ASSERT_TRUE(o) << error;
-    EXPECT_EQ(o->dataDir, std::filesystem::path("/home/p/.local/share/poolpark/poolpark"));
+    EXPECT_EQ(o->dataDir, std::filesystem::path("/home/p/.local/share/poolpark"));
+    EXPECT_EQ(o->formerDataDir, std::filesystem::path("/home/p/.local/share/poolpark/poolpark"));
     o = ParseSimOptions({"--data-dir", "mine"}, error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->dataDir, std::filesystem::path("mine"));
+    // A folder given on the command line is used as it is: nothing moves into it.
+    EXPECT_TRUE(o->formerDataDir.empty());
     // No folder to default to is not a bad option: the program refuses it as an unusable folder.
     unsetenv("HOME");
     o = ParseSimOptions({"--seconds", "1"}, error);

@@ -134,9 +134,10 @@ grep -q "torn line" "$E/poolpark.log" || fail "the dropped line is not in the lo
 # --- one data folder: the simulator without --data-dir uses the window's, as SDL reports it ---
 X="$WORK/xdg"
 XDG_DATA_HOME="$X" "$SIM" --seconds 1 --set coins=9 >/dev/null 2>&1 || fail "the simulator without --data-dir failed"
-[ -f "$X/poolpark/poolpark/save.db" ] || fail "no save in \$XDG_DATA_HOME/poolpark/poolpark: $(find "$X")"
+[ -f "$X/poolpark/save.db" ] || fail "no save in \$XDG_DATA_HOME/poolpark: $(find "$X")"
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
-if grep -n -- '--data-dir' "$ROOT/scripts/play.sh"; then fail "play.sh chooses its own data folder"; fi
+# play.sh starts the window on the player's save; only its headless demo has a folder of its own.
+if grep -n -- 'apps/poolpark .*--data-dir' "$ROOT/scripts/play.sh"; then fail "play.sh chooses the window's data folder"; fi
 if [ -x "$WIN" ] && command -v xvfb-run >/dev/null; then
   XDG_DATA_HOME="$X" xvfb-run -a -s "-screen 0 800x800x24" timeout -k 10 300 env LIBGL_ALWAYS_SOFTWARE=1 \
     ASAN_OPTIONS=detect_leaks=0 "$WIN" --size 360x640 --screenshot "$WORK/w.png" --at 0.2 >/dev/null 2>&1 \

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Draws the game's icon (a pool with a swim ring on a park-green tile) at
-64, 128, 256 and 512 px into assets/icons/. Plain numpy, supersampled for
+16, 22, 24, 32, 48, 64, 128, 256 and 512 px into assets/icons/ (the small
+sizes are the ones menus and panels ask the icon theme for). Plain numpy, supersampled for
 smooth edges, written as PNG with zlib: no image library needed.
 
     /usr/bin/python3 tools/art/make_icon.py
@@ -11,8 +12,10 @@ from pathlib import Path
 
 import numpy as np
 
-SIZES = (64, 128, 256, 512)
+SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)
 SUPER = 4
+# Small sizes take more samples a pixel: their edges are most of the picture.
+SUPER_SMALL = 8
 OUT = Path(__file__).resolve().parents[2] / "assets" / "icons"
 
 # The game's palette: park green, deck white, water turquoise, ring red, coin gold.
@@ -41,7 +44,8 @@ def paint(img, mask, colour, alpha=1.0):
 
 
 def draw(n):
-    s = n * SUPER
+    sup = SUPER if n >= 64 else SUPER_SMALL
+    s = n * sup
     y, x = np.mgrid[0:s, 0:s].astype(np.float64) / s  # 0..1, y down
     img = np.zeros((s, s, 4))
     # The tile: rounded, grass with a soft diagonal shade.
@@ -75,10 +79,10 @@ def draw(n):
     paint(img, d < 0.105, GOLD)
     dollar = (np.abs(x - cx) < 0.014) & (np.abs(y - cy) < 0.07)
     paint(img, dollar, GOLD_DARK)
-    # Down-sample: the mean of each SUPER×SUPER block, with premultiplied colour.
+    # Down-sample: the mean of each sup×sup block, with premultiplied colour.
     pre = img.copy()
     pre[..., :3] *= pre[..., 3:]
-    small = pre.reshape(n, SUPER, n, SUPER, 4).mean(axis=(1, 3))
+    small = pre.reshape(n, sup, n, sup, 4).mean(axis=(1, 3))
     a = small[..., 3:]
     small[..., :3] = np.where(a > 0, small[..., :3] / np.maximum(a, 1e-9), 0)
     return (np.clip(small, 0, 1) * 255 + 0.5).astype(np.uint8)
