@@ -16,15 +16,16 @@ const char* const kWindowUsage =
     "  --data-dir DIR              save, events and log folder (default: the per-user data folder)\n"
     "  --remote-config SRC         tunables from a JSON file or an http:// URL\n"
     "  --seed N                    random seed (default 0)\n"
-    "  --size WxH                  window size in pixels (default 720x1280)\n"
+    "  --size WxH                  window size in pixels (default 720x1280, smaller where the\n"
+    "                              display has less room)\n"
     "  --autoplay                  the game plays itself (Escape and closing the window still work)\n"
     "  --script FILE               play the simulator's script commands of FILE, then hand over\n"
     "  --screenshot FILE --at S    save the frame after S seconds of play (0 to 1000000; and after\n"
     "                              the script) as a PNG, then quit\n"
     "  --events FILE               analytics and ad events as JSON lines (default DIR/events.jsonl)\n"
     "  --assets DIR                the assets folder (default: the source tree's)\n"
-    "  --quality Q                 low, high or auto (default): auto starts high and turns low when\n"
-    "                              frames keep missing the frame rate\n"
+    "  --quality Q                 low, high or auto: auto starts high and turns low when frames keep\n"
+    "                              missing the frame rate (default: the settings' choice, at first auto)\n"
     "  --trace-drawn NAMES         print, every frame, where the objects of these names (commas\n"
     "                              between) are drawn: \"drawn FRAME NAME X Y Z LEFT TOP RIGHT BOTTOM\"\n"
     "  --contact-sheet FILE        draw every model of the assets' models/ folder, labelled, into the\n"
@@ -32,7 +33,10 @@ const char* const kWindowUsage =
     "  --help                      this text\n"
     "  --version                   the version, one line\n"
     "keys: arrows/WASD steer, Space holds the finger in the pool, Escape closes an ad or the settings, else "
-    "goes home, else opens the settings\n"
+    "goes home, else opens the settings; Tab/Shift+Tab move the buttons' focus (then the arrows too), Enter "
+    "presses; F11 or Alt+Enter: fullscreen\n"
+    "gamepad: left stick steers, A presses the focused button or holds the finger, d-pad moves the focus, "
+    "B backs out as Escape, Start opens the settings\n"
     "exit status: 0 closed, 1 unusable files, layout, window or context, 2 bad options, 4 a script\n"
     "  failed, 5 the save cannot be opened (permissions, I/O, in use; it is left untouched)\n";
 
@@ -101,6 +105,7 @@ std::optional<WindowOptions> ParseWindowOptions(const std::vector<std::string>& 
                 !ParseSide(v.substr(x + 1), o.size.y))
                 return fail("--size " + v + ": expected WIDTHxHEIGHT in pixels, each " +
                             std::to_string(kMinSide) + " to " + std::to_string(kMaxSide) + ", e.g. 720x1280");
+            o.sizeGiven = true;
         } else if (a == "--quality") {
             if (v != "low" && v != "high" && v != "auto")
                 return fail("--quality " + v + ": expected low, high or auto");

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace pp {
 
@@ -406,6 +407,7 @@ void Scene::ProcessEndOfFrame() {
     if (reloadPending_) {
         reloadPending_ = false;
         DestroyAllExceptKept();
+        if (auto between = std::exchange(reloadBetween_, nullptr)) between();
         BuildLayout();
     }
 }
@@ -452,6 +454,11 @@ void Scene::BuildLayout() {
 
 void Scene::Reload() {
     reloadPending_ = true;
+}
+
+void Scene::Reload(std::function<void()> between) {
+    reloadPending_ = true;
+    reloadBetween_ = std::move(between);
 }
 
 void Scene::SetTemplateFolder(const std::filesystem::path& folder) {

@@ -127,6 +127,19 @@ float GamePreferences::GetMusicVolume() {
 void GamePreferences::SetMusicVolume(float v) {
     Store().SetFloat(musicVolume, v);
 }
+bool GamePreferences::IsFullscreenOn() {
+    return Store().GetInt(fullscreen, 0) == 1;
+}
+void GamePreferences::SetFullscreen(bool Fullscreen) {
+    Store().SetInt(fullscreen, Fullscreen ? 1 : 0);
+}
+std::string GamePreferences::GetQuality() {
+    const std::string q = Store().GetString(quality, "auto");
+    return q == "low" || q == "high" ? q : "auto";
+}
+void GamePreferences::SetQuality(const std::string& Quality) {
+    Store().SetString(quality, Quality);
+}
 
 std::string GamePreferences::StationKey(const std::string& key, int buildingId) {
     return key + "-" + std::to_string(buildingId);

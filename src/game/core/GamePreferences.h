@@ -26,6 +26,9 @@ class GamePreferences {
     static inline const std::string sound = "sound";
     static inline const std::string sfxVolume = "sfxVolume";
     static inline const std::string musicVolume = "musicVolume";
+    // The window's settings (desktop and browser): 1 fullscreen, 0 a window; "low", "high", "auto".
+    static inline const std::string fullscreen = "fullscreen";
+    static inline const std::string quality = "quality";
     static inline const std::string firstTimeEntry = "firstTimeEntry";
     static inline const std::string firstLoginDate = "firstLoginDate";
     static inline const std::string loginDate = "loginDate";
@@ -64,6 +67,11 @@ class GamePreferences {
     static void SetSFxVolume(float level);
     static float GetMusicVolume();
     static void SetMusicVolume(float level);
+    static bool IsFullscreenOn();
+    static void SetFullscreen(bool Fullscreen);
+    // "auto" when absent or not one of the three.
+    static std::string GetQuality();
+    static void SetQuality(const std::string& Quality);
 
     // Stations.
     static int GetLockerItemMoneyRequired(int buildingId);
