@@ -139,4 +139,23 @@ std::optional<WindowOptions> ParseWindowOptions(const std::vector<std::string>& 
     return o;
 }
 
+namespace {
+// Room kept above a fitted window for its title bar, which the usable area does not leave out.
+constexpr int kFirstWindowTitleRoom = 40;
+}  // namespace
+
+std::optional<WindowPlace> FitFirstWindow(glm::ivec2 wanted, glm::ivec2 areaOrigin, glm::ivec2 areaSize) {
+    if (wanted.x <= 0 || wanted.y <= 0 || areaSize.x <= 0 || areaSize.y <= 0) return std::nullopt;
+    if (wanted.x <= areaSize.x && wanted.y <= areaSize.y) return std::nullopt;
+    const glm::ivec2 room(areaSize.x, std::max(areaSize.y - kFirstWindowTitleRoom, 1));
+    const float scale = std::min(static_cast<float>(room.x) / static_cast<float>(wanted.x),
+                                 static_cast<float>(room.y) / static_cast<float>(wanted.y));
+    WindowPlace p;
+    // Never smaller than --size allows.
+    p.size =
+        glm::max(glm::min(glm::ivec2(glm::round(glm::vec2(wanted) * scale)), room), glm::ivec2(kMinSide));
+    p.position = areaOrigin + glm::ivec2(0, kFirstWindowTitleRoom) + (room - p.size) / 2;
+    return p;
+}
+
 }  // namespace pp

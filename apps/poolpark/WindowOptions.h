@@ -38,6 +38,17 @@ struct WindowOptions {
 // to a one-line message naming the problem.
 std::optional<WindowOptions> ParseWindowOptions(const std::vector<std::string>& args, std::string& error);
 
+// Where a window goes on the display: its size and its top-left corner, in screen pixels.
+struct WindowPlace {
+    glm::ivec2 size{0};
+    glm::ivec2 position{0};
+};
+
+// The first window when no --size was given: nothing (`wanted` as it is, centred) when the
+// display's usable area holds it, else the largest window of the same shape that fits the area
+// with room for a title bar above it, centred in it.
+std::optional<WindowPlace> FitFirstWindow(glm::ivec2 wanted, glm::ivec2 areaOrigin, glm::ivec2 areaSize);
+
 extern const char* const kWindowUsage;
 
 }  // namespace pp

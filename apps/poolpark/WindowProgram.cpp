@@ -221,22 +221,11 @@ class GameWindow {
     SDL_GLContext context_ = nullptr;
 };
 
-// Room kept above a fitted window for its title bar, which the usable area does not count.
-constexpr int kTitleBarAllowance = 40;
-
-// Where the first window goes when no --size was given: the default size if the display's usable
-// area (without panels and docks) holds it, else the largest window of the same shape that fits.
-// Nothing when the default fits or the display does not say.
-std::optional<std::pair<glm::ivec2, glm::ivec2>> FitFirstWindow(glm::ivec2 wanted) {
+// The display's usable area (without panels and docks), when it says.
+std::optional<std::pair<glm::ivec2, glm::ivec2>> UsableArea() {
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return std::nullopt;
-    if (wanted.x <= usable.w && wanted.y <= usable.h) return std::nullopt;
-    const float scale = std::min(static_cast<float>(usable.w) / wanted.x,
-                                 static_cast<float>(usable.h - kTitleBarAllowance) / wanted.y);
-    const glm::ivec2 size = glm::max(glm::ivec2(glm::vec2(wanted) * scale), glm::ivec2(64));
-    const glm::ivec2 place(usable.x + (usable.w - size.x) / 2,
-                           usable.y + kTitleBarAllowance + (usable.h - kTitleBarAllowance - size.y) / 2);
-    return std::make_pair(size, place);
+    return std::make_pair(glm::ivec2(usable.x, usable.y), glm::ivec2(usable.w, usable.h));
 }
 
 // A ring around the button the keyboard or the gamepad will press: white, with a dark edge so that
@@ -524,9 +513,14 @@ class WindowGame final : public WindowPlatform::Game {
         glm::ivec2 size = options.size;
         std::optional<glm::ivec2> place;
         if (!options.sizeGiven && !Platform::kWeb) {
-            if (const auto fitted = FitFirstWindow(size)) {
-                size = fitted->first;
-                place = fitted->second;
+            const auto area = UsableArea();
+            if (const auto fitted = area ? FitFirstWindow(size, area->first, area->second) : std::nullopt) {
+                Log::Info("window " + std::to_string(size.x) + "x" + std::to_string(size.y) +
+                          " does not fit the display's usable " + std::to_string(area->second.x) + "x" +
+                          std::to_string(area->second.y) + ": opened at " + std::to_string(fitted->size.x) +
+                          "x" + std::to_string(fitted->size.y));
+                size = fitted->size;
+                place = fitted->position;
             }
         }
         Canvas::SetScreenSize(glm::vec2(size));

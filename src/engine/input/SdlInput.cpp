@@ -48,6 +48,12 @@ glm::vec2 SdlInput::PadFinger() const {
     return windowSize_ * 0.5f + stick_ * radius;
 }
 
+bool SdlInput::PadCanSteer() const {
+    // The finger goes down at the centre, where the stick rests, so a joystick reads the stick's
+    // deflection from the first frame; a press there on the UI would be the UI's.
+    return !FloatingJoystick::Enabled().empty() && !UIInput::IsOverUi(windowSize_ * 0.5f);
+}
+
 void SdlInput::ReadWindowSize() {
     int w = 0;
     int h = 0;
@@ -304,10 +310,12 @@ void SdlInput::HandlePad(const SDL_Event& e) {
         case SDL_CONTROLLERBUTTONDOWN:
             switch (e.cbutton.button) {
                 case SDL_CONTROLLER_BUTTON_A:
-                    if (UIFocus::Focused())
+                    // With nothing to steer (a menu, a panel over the centre) A works the buttons:
+                    // its first press shows the focus.
+                    if (UIFocus::Focused() || !PadCanSteer())
                         focusMoves_.push_back(FocusMove::Press);
                     else
-                        Press(Owner::Pad, PadFinger());
+                        Press(Owner::Pad, windowSize_ * 0.5f);
                     break;
                 case SDL_CONTROLLER_BUTTON_B:
                     escapePending_ = true;

@@ -35,8 +35,9 @@ class LocalAdService;
 // A gamepad, through SDL's game controller API: the left stick steers as the arrows do, and while
 // A is held it is a finger that went down at the window's centre and moves the stick's way by the
 // joystick's radius, so a floating joystick reads the stick (the pool's robot steers while it
-// sucks). A presses the focused button instead while one has the focus; the d-pad moves the
-// focus; B is Escape; Start opens the settings ("SettingsButton"), or closes them.
+// sucks). A presses the focused button instead while one has the focus, and works as Enter
+// where there is nothing to steer (no joystick enabled, or UI under the centre); the d-pad moves
+// the focus; B is Escape; Start opens the settings ("SettingsButton"), or closes them.
 //
 // Presses that land on a local ad (LocalAdService::HandleTap) never reach the game, and a
 // press the game was holding when a full-screen ad came up is released for it.
@@ -75,6 +76,8 @@ class SdlInput final : public InputSource {
     void HandlePad(const SDL_Event& event);
     // Where the pad's finger is: the centre, moved by the stick.
     glm::vec2 PadFinger() const;
+    // An enabled joystick and no UI under the window's centre: A holds a finger there.
+    bool PadCanSteer() const;
     void PressFirstVisible(std::initializer_list<const char*> names);
     void Press(Owner owner, glm::vec2 position);
     void Release(Owner owner, glm::vec2 position);

@@ -152,11 +152,17 @@ void UIFocus::Apply(Scene& scene, const InputFrame& frame) {
         Hide();
         return;
     }
+    bool moved = false;
     if (focused_ && !IsReachable(scene, Focused())) {
         const std::vector<Button*> buttons = Reachable(scene);
         Set(buttons.empty() ? nullptr : buttons.front());
+        moved = true;
     }
-    for (const FocusMove move : frame.focusMoves) Move(scene, move);
+    for (const FocusMove move : frame.focusMoves) {
+        // Pressed where the ring was a frame ago: not the button it has just moved to, unseen.
+        if (moved && move == FocusMove::Press) continue;
+        Move(scene, move);
+    }
 }
 
 }  // namespace pp

@@ -23,7 +23,8 @@ class SceneObject;
 // the directions go to the nearest one that way. The first move shows the focus on the first
 // button in reading order; Press clicks the focused one. The focus hides when the pointer goes
 // down or the player steers, and moves to the first reachable button when its own can no longer be
-// reached (a panel opened over it, or it went away). Points are screen pixels, origin top-left.
+// reached (a panel opened over it, or it went away); a Press in that frame does nothing, since the
+// player aimed it at the ring they saw. Points are screen pixels, origin top-left.
 class UIFocus {
   public:
     UIFocus() = delete;

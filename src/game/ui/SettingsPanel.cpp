@@ -92,7 +92,10 @@ bool SettingsPanel::IsOpen() const {
 
 void SettingsPanel::OnUpdate() {
     if (Input::FullscreenToggled()) OnClickFullscreenToggle();
-    if (IsOpen()) Time::timeScale = 0.0f;
+    if (!IsOpen()) return;
+    Time::timeScale = 0.0f;
+    // The window may have been turned or resized under the open panel.
+    FitCard();
 }
 
 void SettingsPanel::OnClickSettingsButton() {
@@ -179,6 +182,16 @@ void SettingsPanel::OnClickResetCancelButton() {
     if (resetConfirm) resetConfirm->SetActive(false);
 }
 
+void SettingsPanel::FitCard() {
+    // The whole card in view, also in a window lower than it is tall.
+    if (!card) return;
+    const Canvas* canvas = card->GetCanvas();
+    const glm::vec2 room = canvas ? canvas->CanvasSize() * 0.96f : card->sizeDelta;
+    const float fit = std::min(
+        {1.0f, room.x / std::max(card->sizeDelta.x, 1.0f), room.y / std::max(card->sizeDelta.y, 1.0f)});
+    card->Object().GetTransform().SetLocalScale(glm::vec3(fit, fit, 1.0f));
+}
+
 void SettingsPanel::Refresh() {
     const AppControls& app = Services::App();
     if (fullscreenRow) fullscreenRow->SetActive(app.CanFullscreen());
@@ -191,14 +204,7 @@ void SettingsPanel::Refresh() {
         std::transform(q.begin(), q.end(), q.begin(), [](unsigned char c) { return std::toupper(c); });
         qualityLabel->text = q;
     }
-    // The whole card in view, also in a window lower than it is tall.
-    if (card) {
-        const Canvas* canvas = card->GetCanvas();
-        const glm::vec2 room = canvas ? canvas->CanvasSize() * 0.96f : card->sizeDelta;
-        const float fit = std::min(
-            {1.0f, room.x / std::max(card->sizeDelta.x, 1.0f), room.y / std::max(card->sizeDelta.y, 1.0f)});
-        card->Object().GetTransform().SetLocalScale(glm::vec3(fit, fit, 1.0f));
-    }
+    FitCard();
     ShowSwitch(soundLabel, soundSwitch, GamePreferences::IsSoundOn());
     ShowSwitch(vibrationLabel, vibrationSwitch, GamePreferences::IsVibrationOn());
     ShowVolume(musicFill, musicValue, std::clamp(GamePreferences::GetMusicVolume(), 0.0f, 1.0f));

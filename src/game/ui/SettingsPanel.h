@@ -73,6 +73,7 @@ class SettingsPanel : public Behaviour {
 
   private:
     void Refresh();
+    void FitCard();
 };
 
 }  // namespace pp
