@@ -186,7 +186,9 @@ void SettingsPanel::FitCard() {
     // The whole card in view, also in a window lower than it is tall.
     if (!card) return;
     const Canvas* canvas = card->GetCanvas();
-    const glm::vec2 room = canvas ? canvas->CanvasSize() * 0.96f : card->sizeDelta;
+    // A margin all round (and clear of the banner strip), counted from where the card is placed.
+    const glm::vec2 room =
+        canvas ? canvas->CanvasSize() * 0.92f - 2.0f * glm::abs(card->anchoredPosition) : card->sizeDelta;
     const float fit = std::min(
         {1.0f, room.x / std::max(card->sizeDelta.x, 1.0f), room.y / std::max(card->sizeDelta.y, 1.0f)});
     card->Object().GetTransform().SetLocalScale(glm::vec3(fit, fit, 1.0f));
