@@ -88,11 +88,31 @@ std::vector<Button*> UIFocus::Reachable(const Scene& scene) {
     for (const SceneObject* root : scene.Roots()) {
         if (root->IsLive()) collect(*root);
     }
-    std::stable_sort(buttons.begin(), buttons.end(), [](Button* a, Button* b) {
-        const glm::vec2 ca = ScreenCentre(*a), cb = ScreenCentre(*b);
-        if (std::abs(ca.y - cb.y) > kRowPixels) return ca.y < cb.y;
-        return ca.x < cb.x;
+    // Rows first (a row starts at its topmost centre and takes what lies within kRowPixels below
+    // it), then left to right in each: a strict order, whatever the spacing.
+    struct Placed {
+        Button* button;
+        glm::vec2 centre;
+        int row = 0;
+    };
+    std::vector<Placed> placed;
+    placed.reserve(buttons.size());
+    for (Button* b : buttons) placed.push_back({b, ScreenCentre(*b)});
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const Placed& a, const Placed& b) { return a.centre.y < b.centre.y; });
+    float rowTop = 0.0f;
+    int row = -1;
+    for (Placed& p : placed) {
+        if (row < 0 || p.centre.y - rowTop > kRowPixels) {
+            ++row;
+            rowTop = p.centre.y;
+        }
+        p.row = row;
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        return a.row != b.row ? a.row < b.row : a.centre.x < b.centre.x;
     });
+    for (size_t i = 0; i < placed.size(); ++i) buttons[i] = placed[i].button;
     return buttons;
 }
 

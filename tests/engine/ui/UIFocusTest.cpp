@@ -85,6 +85,24 @@ TEST_F(UiFocus, TabGoesThroughThePressableButtonsInReadingOrderAndWraps) {
     EXPECT_TRUE(Clicks().empty());
 }
 
+// Centres 15 px apart in height are one row, 30 px apart are not: a staircase of three takes its
+// first two as a row and the third as the next, the same order every time.
+TEST_F(UiFocus, AStaircaseOfButtonsGetsOneStrictReadingOrder) {
+    LoadLayout(R"({"objects": [{"name": "Stairs", "components": [{"type": "Canvas"}], "children": [)" +
+               ButtonJson("Right", 300, -800, 150, 100) + "," + ButtonJson("Middle", 0, -815, 150, 100) +
+               "," + ButtonJson("Left", -300, -830, 150, 100) + "]}]}");
+    std::vector<std::string> order;
+    for (Button* b : UIFocus::Reachable(scene())) order.push_back(b->Object().name);
+    EXPECT_EQ(order, (std::vector<std::string>{"TL", "TR", "BL", "BR", "Wide", "Middle", "Right", "Left"}));
+    // Tab goes that way round, and Shift+Tab back.
+    Moves({FocusMove::Previous});
+    EXPECT_EQ(FocusedName(), "TL");
+    Moves({FocusMove::Previous});
+    EXPECT_EQ(FocusedName(), "Left");
+    Moves({FocusMove::Previous});
+    EXPECT_EQ(FocusedName(), "Right");
+}
+
 struct ArrowCase {
     const char* from;
     FocusMove move;
