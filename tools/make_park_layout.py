@@ -913,26 +913,62 @@ def settings_volume_row(prefix, y, title, down, up, method):
 
 
 def settings_ui():
-    rows = settings_switch_row("Sound", 300, "SOUND", "SoundToggle", "OnClickSoundToggle")
-    rows += settings_volume_row("Music", 130, "MUSIC", "MusicVolumeDown", "MusicVolumeUp", "OnClickMusicVolume")
-    rows += settings_volume_row("Sfx", -40, "EFFECTS", "SfxVolumeDown", "SfxVolumeUp", "OnClickSfxVolume")
-    rows += settings_switch_row("Vibration", -210, "VIBRATION", "VibrationToggle", "OnClickVibrationToggle")
-    card = obj("Card", None, [rect((0.5, 0.5), (0, 40), (900, 1040)), image("#163a5ffa", "rounded")], children=[
+    # Rows from the top of the card down; a row the program does not offer (fullscreen and quit in a
+    # browser) is hidden by the panel.
+    rows = settings_switch_row("Sound", 540, "SOUND", "SoundToggle", "OnClickSoundToggle")
+    rows += settings_volume_row("Music", 370, "MUSIC", "MusicVolumeDown", "MusicVolumeUp", "OnClickMusicVolume")
+    rows += settings_volume_row("Sfx", 200, "EFFECTS", "SfxVolumeDown", "SfxVolumeUp", "OnClickSfxVolume")
+    rows += settings_switch_row("Vibration", 30, "VIBRATION", "VibrationToggle", "OnClickVibrationToggle")
+    rows.append(obj("FullscreenRow", None, [stretch()], children=settings_switch_row(
+        "Fullscreen", -140, "FULLSCREEN", "FullscreenToggle", "OnClickFullscreenToggle")))
+    rows.append(obj("QualityRow", None, [stretch()], children=[
+        label("QualityTitle", (0.5, 0.5), (-190, -310), (420, 80), "QUALITY", 56, alignment="left"),
+        button("QualityButton", (0.5, 0.5), (250, -310), (240, 104), "#2f6fd6", None,
+               [settings_call("OnClickQualityButton")], sprite="pill",
+               children=[obj("QualityState", None, [stretch(), text("AUTO", 48)])]),
+    ]))
+    rows += [
+        button("ResetProgressButton", (0.5, 0.5), (-200, -480), (400, 110), "#c0392b", "RESET PROGRESS",
+               [settings_call("OnClickResetProgressButton")], 40),
+        button("QuitButton", (0.5, 0.5), (220, -480), (320, 110), "#5c636e", "QUIT",
+               [settings_call("OnClickQuitButton")], 52),
+    ]
+    card = obj("Card", None, [rect((0.5, 0.5), (0, 40), (900, 1560)), image("#163a5ffa", "rounded")], children=[
         label("Title", (0.5, 1), (0, -90), (860, 110), "PAUSED", 84),
     ] + rows + [
         button("SettingsResumeButton", (0.5, 0), (0, 110), (520, 140), "#ff8c42", "RESUME",
                [settings_call("OnClickResumeButton")], 64),
     ])
+    # Asked before the save is moved aside; its backdrop keeps the settings behind it out of reach.
+    confirm = obj("ResetConfirm", None, [stretch(), image("#000000b3")], active=False, children=[
+        obj("ConfirmCard", None, [rect((0.5, 0.5), (0, 40), (860, 620)), image("#163a5ffa", "rounded")], children=[
+            label("ConfirmTitle", (0.5, 1), (0, -90), (820, 100), "START OVER?", 72),
+            label("ConfirmText", (0.5, 0.5), (0, 70), (800, 60), "Your park goes back to the start.", 40, "#cfe8ff"),
+            label("ConfirmText2", (0.5, 0.5), (0, 10), (800, 60), "The old save is kept in a file beside it.", 36,
+                  "#cfe8ff"),
+            button("ResetConfirmButton", (0.5, 0), (-200, 110), (340, 130), "#c0392b", "RESET",
+                   [settings_call("OnClickResetConfirmButton")], 56),
+            button("ResetCancelButton", (0.5, 0), (200, 110), (340, 130), "#ff8c42", "CANCEL",
+                   [settings_call("OnClickResetCancelButton")], 56),
+        ]),
+    ])
     return obj("Settings", None, [stretch(), {
-        "type": "SettingsPanel", "panel": "SettingsPanel", "volumeStep": 0.1,
+        "type": "SettingsPanel", "panel": "SettingsPanel", "volumeStep": 0.1, "card": "SettingsPanel/Card",
         "soundLabel": "SettingsPanel/Card/SoundToggle/SoundState", "soundSwitch": "SettingsPanel/Card/SoundToggle",
         "vibrationLabel": "SettingsPanel/Card/VibrationToggle/VibrationState",
         "vibrationSwitch": "SettingsPanel/Card/VibrationToggle",
         "musicFill": "SettingsPanel/Card/MusicBar/Fill", "musicValue": "SettingsPanel/Card/MusicValue",
-        "sfxFill": "SettingsPanel/Card/SfxBar/Fill", "sfxValue": "SettingsPanel/Card/SfxValue"}], children=[
+        "sfxFill": "SettingsPanel/Card/SfxBar/Fill", "sfxValue": "SettingsPanel/Card/SfxValue",
+        "fullscreenRow": "SettingsPanel/Card/FullscreenRow",
+        "fullscreenLabel": "SettingsPanel/Card/FullscreenRow/FullscreenToggle/FullscreenState",
+        "fullscreenSwitch": "SettingsPanel/Card/FullscreenRow/FullscreenToggle",
+        "qualityRow": "SettingsPanel/Card/QualityRow",
+        "qualityLabel": "SettingsPanel/Card/QualityRow/QualityButton/QualityState",
+        "quitButton": "SettingsPanel/Card/QuitButton", "resetButton": "SettingsPanel/Card/ResetProgressButton",
+        "resetConfirm": "SettingsPanel/ResetConfirm"}], children=[
         gear_button(),
         # The backdrop takes every press, so nothing behind the panel moves while it is open.
-        obj("SettingsPanel", None, [stretch(), image("#000000a6")], active=False, children=[card]),
+        obj("SettingsPanel", None, [stretch(), image("#000000a6")], active=False, children=[card, confirm]),
     ])
 
 

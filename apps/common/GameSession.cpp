@@ -20,11 +20,14 @@
 #include "engine/services/Services.h"
 #include "engine/services/SqliteKeyValueStore.h"
 #include "engine/time/Time.h"
+#include "engine/ui/UIFocus.h"
 #include "engine/ui/UIInput.h"
 #include "game/core/GameAudio.h"
+#include "game/core/GamePreferences.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <csignal>
@@ -66,6 +69,7 @@ GameSession::GameSession(const Settings& settings) : settings_(settings) {
         throw StartupError(e.what(), kSaveUnavailableExit);
     }
     Services::SetStore(store_.get());
+    Services::SetApp(&controls_);
     for (const auto& [key, text] : settings_.storeSets) {
         const auto value = ParseStoreValue(text);
         if (!value) throw StartupError("--set " + key + "=" + text + ": not a value the store can hold");
@@ -108,10 +112,57 @@ GameSession::~GameSession() {
     world_.reset();
     FloatingJoystick::SetUiHitTest(nullptr);
     UIInput::Reset();
+    UIFocus::Hide();
     Input::Reset();
     Services::Reset();
     GameAudio::Reset();
     audio_.reset();
+}
+
+void GameSession::ResetProgress() {
+    if (!world_) return;
+    world_->GetScene().Reload([this] { StartOverSave(); });
+}
+
+void GameSession::StartOverSave() {
+    // The settings are the player's, not the park's: they carry over to the fresh save.
+    const std::string settingKeys[] = {GamePreferences::sound,      GamePreferences::vibration,
+                                       GamePreferences::sfxVolume,  GamePreferences::musicVolume,
+                                       GamePreferences::fullscreen, GamePreferences::quality};
+    std::vector<KeyValueStore::Entry> kept;
+    for (const KeyValueStore::Entry& e : store_->All()) {
+        if (std::find(std::begin(settingKeys), std::end(settingKeys), e.key) != std::end(settingKeys))
+            kept.push_back(e);
+    }
+    Services::SetStore(nullptr);
+    std::unique_ptr<SqliteKeyValueStore> save(saveFile_);
+    static_cast<void>(store_.release());  // the same object as `save`
+    saveFile_ = nullptr;
+    try {
+        save = SqliteKeyValueStore::StartOver(std::move(save), resetAside_);
+    } catch (const SqliteKeyValueStore::Unavailable& e) {
+        throw StartupError(e.what(), kSaveUnavailableExit);
+    }
+    saveFile_ = save.get();
+    store_ = std::move(save);
+    Services::SetStore(store_.get());
+    for (const KeyValueStore::Entry& e : kept) {
+        std::visit(
+            [&](const auto& v) {
+                using V = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<V, int32_t>) {
+                    store_->SetInt(e.key, v);
+                } else if constexpr (std::is_same_v<V, float>) {
+                    store_->SetFloat(e.key, v);
+                } else {
+                    store_->SetString(e.key, v);
+                }
+            },
+            e.value);
+    }
+    store_->Commit();
+    Log::Info(resetAside_.empty() ? std::string("progress reset refused: the save could not be moved aside")
+                                  : "progress reset: the old save is kept as " + resetAside_.string());
 }
 
 void GameSession::UseClock(std::unique_ptr<Clock> clock) {
@@ -161,6 +212,7 @@ void GameSession::LoadPark() {
         if (!input_) return;
         Input::BeginFrame(*input_);
         UIInput::ProcessPointer(Input::GetPointerDown(), Input::GetPointerUp(), Input::PointerPosition());
+        UIFocus::Apply(world_->GetScene(), Input::Frame());
     });
     // Ad events reach the game on the main loop, at the start of a frame.
     world_->AddFrameStartHook([this] {

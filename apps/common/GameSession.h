@@ -2,6 +2,7 @@
 
 #include "engine/input/InputSource.h"
 #include "engine/services/AdService.h"
+#include "engine/services/AppControls.h"
 #include "engine/services/AudioService.h"
 #include "engine/services/Clock.h"
 #include "engine/services/EventLog.h"
@@ -71,6 +72,14 @@ class GameSession {
     // Makes the world and loads the park (throws StartupError).
     void LoadPark();
 
+    // At the end of this frame, between the old scene and the new: the save moves aside (renamed
+    // "save.db.reset-<date>", never deleted), a fresh one opens with the player's settings carried
+    // over, and the park is rebuilt on it as at a first launch. The reset button's way in (through
+    // Services::App(), which the session answers until a program sets controls of its own).
+    void ResetProgress();
+    // Where the last reset moved the old save; empty before any.
+    const std::filesystem::path& LastResetAside() const { return resetAside_; }
+
     World& GetWorld() { return *world_; }
     KeyValueStore& Store() { return *store_; }
     SqliteKeyValueStore& SaveFile() { return *saveFile_; }
@@ -91,7 +100,22 @@ class GameSession {
     static std::string DumpStore(KeyValueStore& store);
 
   private:
+    // The simulator's controls: only the fresh start.
+    class SessionControls final : public AppControls {
+      public:
+        explicit SessionControls(GameSession& session) : session_(session) {}
+        bool CanResetProgress() const override { return true; }
+        void ResetProgress() override { session_.ResetProgress(); }
+
+      private:
+        GameSession& session_;
+    };
+
+    void StartOverSave();
+
     Settings settings_;
+    SessionControls controls_{*this};
+    std::filesystem::path resetAside_;
     std::function<double()> timeSource_;
     std::unique_ptr<KeyValueStore> store_;
     SqliteKeyValueStore* saveFile_ = nullptr;

@@ -16,7 +16,8 @@ const char* const kWindowUsage =
     "  --data-dir DIR              save, events and log folder (default: the per-user data folder)\n"
     "  --remote-config SRC         tunables from a JSON file or an http:// URL\n"
     "  --seed N                    random seed (default 0)\n"
-    "  --size WxH                  window size in pixels (default 720x1280)\n"
+    "  --size WxH                  window size in pixels (default 720x1280, smaller where the\n"
+    "                              display has less room)\n"
     "  --autoplay                  the game plays itself (Escape and closing the window still work)\n"
     "  --script FILE               play the simulator's script commands of FILE, then hand over\n"
     "  --screenshot FILE --at S    save the frame after S seconds of play (0 to 1000000; and after\n"
@@ -24,8 +25,8 @@ const char* const kWindowUsage =
     "  --events FILE               analytics and ad events as JSON lines (default DIR/events.jsonl)\n"
     "  --assets DIR                the assets folder (default: share/poolpark beside the installed\n"
     "                              program, else $POOLPARK_ASSETS, else the source tree's)\n"
-    "  --quality Q                 low, high or auto (default): auto starts high and turns low when\n"
-    "                              frames keep missing the frame rate\n"
+    "  --quality Q                 low, high or auto: auto starts high and turns low when frames keep\n"
+    "                              missing the frame rate (default: the settings' choice, at first auto)\n"
     "  --trace-drawn NAMES         print, every frame, where the objects of these names (commas\n"
     "                              between) are drawn: \"drawn FRAME NAME X Y Z LEFT TOP RIGHT BOTTOM\"\n"
     "  --contact-sheet FILE        draw every model of the assets' models/ folder, labelled, into the\n"
@@ -33,7 +34,10 @@ const char* const kWindowUsage =
     "  --help                      this text\n"
     "  --version                   the version, one line\n"
     "keys: arrows/WASD steer, Space holds the finger in the pool, Escape closes an ad or the settings, else "
-    "goes home, else opens the settings\n"
+    "goes home, else opens the settings; Tab/Shift+Tab move the buttons' focus (then the arrows too), Enter "
+    "presses; F11 or Alt+Enter: fullscreen\n"
+    "gamepad: left stick steers, A presses the focused button or holds the finger, d-pad moves the focus, "
+    "B backs out as Escape, Start opens the settings\n"
     "exit status: 0 closed, 1 unusable files, layout, window or context, 2 bad options, 4 a script\n"
     "  failed, 5 the save cannot be opened (permissions, I/O, in use; it is left untouched)\n";
 
@@ -102,6 +106,7 @@ std::optional<WindowOptions> ParseWindowOptions(const std::vector<std::string>& 
                 !ParseSide(v.substr(x + 1), o.size.y))
                 return fail("--size " + v + ": expected WIDTHxHEIGHT in pixels, each " +
                             std::to_string(kMinSide) + " to " + std::to_string(kMaxSide) + ", e.g. 720x1280");
+            o.sizeGiven = true;
         } else if (a == "--quality") {
             if (v != "low" && v != "high" && v != "auto")
                 return fail("--quality " + v + ": expected low, high or auto");
@@ -133,6 +138,25 @@ std::optional<WindowOptions> ParseWindowOptions(const std::vector<std::string>& 
     if (o.autoplay && !o.script.empty())
         return fail("--autoplay and --script both want the controls; pick one");
     return o;
+}
+
+namespace {
+// Room kept above a fitted window for its title bar, which the usable area does not leave out.
+constexpr int kFirstWindowTitleRoom = 40;
+}  // namespace
+
+std::optional<WindowPlace> FitFirstWindow(glm::ivec2 wanted, glm::ivec2 areaOrigin, glm::ivec2 areaSize) {
+    if (wanted.x <= 0 || wanted.y <= 0 || areaSize.x <= 0 || areaSize.y <= 0) return std::nullopt;
+    if (wanted.x <= areaSize.x && wanted.y <= areaSize.y) return std::nullopt;
+    const glm::ivec2 room(areaSize.x, std::max(areaSize.y - kFirstWindowTitleRoom, 1));
+    const float scale = std::min(static_cast<float>(room.x) / static_cast<float>(wanted.x),
+                                 static_cast<float>(room.y) / static_cast<float>(wanted.y));
+    WindowPlace p;
+    // Never smaller than --size allows.
+    p.size =
+        glm::max(glm::min(glm::ivec2(glm::round(glm::vec2(wanted) * scale)), room), glm::ivec2(kMinSide));
+    p.position = areaOrigin + glm::ivec2(0, kFirstWindowTitleRoom) + (room - p.size) / 2;
+    return p;
 }
 
 }  // namespace pp

@@ -24,15 +24,19 @@
 #include "engine/scene/FixedStepPoses.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/services/AppControls.h"
 #include "engine/services/Clock.h"
 #include "engine/services/LocalAdService.h"
 #include "engine/services/Log.h"
 #include "engine/services/SdlHaptics.h"
 #include "engine/services/SdlMixerAudio.h"
+#include "engine/services/Services.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UIFocus.h"
 #include "game/autopilot/GamePilot.h"
 #include "game/core/GameAudio.h"
+#include "game/core/GamePreferences.h"
 #include "poolpark-sim/ScriptRunner.h"
 #include "poolpark-sim/SimScript.h"
 
@@ -77,8 +81,16 @@ constexpr double kSlowFrameFactor = 1.2;
 class QualityWatch {
   public:
     QualityWatch(GlRenderer& renderer, const std::string& quality)
-        : renderer_(renderer), auto_(quality == "auto") {
+        : renderer_(renderer), auto_(quality != "low" && quality != "high") {
         if (quality == "low") renderer_.SetLowQuality(true);
+    }
+    // The settings' choice, at once; auto starts watching again from high.
+    void Set(const std::string& quality) {
+        auto_ = quality != "low" && quality != "high";
+        seen_ = frames_ = 0;
+        sum_ = 0.0;
+        renderer_.SetLowQuality(quality == "low");
+        Log::Info("quality: " + std::string(auto_ ? "auto" : quality) + " (chosen in the settings)");
     }
     void Frame(double realSeconds, int fps) {
         if (!auto_ || renderer_.LowQuality()) return;
@@ -139,15 +151,9 @@ std::filesystem::path FindFont(const std::filesystem::path& assetsDir) {
 // The window and its OpenGL context; SDL_Quit at the end of main cleans up the rest.
 class GameWindow {
   public:
-    explicit GameWindow(glm::ivec2 size) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-            throw StartupError(std::string("cannot open a window: ") + SDL_GetError());
-        // With no display SDL falls back to drivers that show nothing: a game nobody can see
-        // would run until killed. Only on request, then.
-        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-        if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER"))
-            throw StartupError("no display to open a window on (SDL found only its " + driver +
-                               " driver; set SDL_VIDEODRIVER=" + driver + " to run unseen)");
+    // `place`: where the window goes, or nothing for the display's centre.
+    explicit GameWindow(glm::ivec2 size, bool fullscreen = false, std::optional<glm::ivec2> place = {}) {
+        InitVideo();
         WindowPlatform::SetContextAttributes();
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
@@ -155,11 +161,15 @@ class GameWindow {
         // request (GLX's, with no working OpenGL driver): the first such error is kept for the
         // one line below instead.
         XErrorTrap xErrors;
-        window_ = SDL_CreateWindow("poolpark", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
-                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                             (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        const int x = place ? place->x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+        const int y = place ? place->y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+        window_ = SDL_CreateWindow("poolpark", x, y, size.x, size.y, flags);
         if (!window_) {
-            const std::string x = xErrors.FirstError(nullptr);
-            throw StartupError("cannot open a window: " + (x.empty() ? std::string(SDL_GetError()) : x));
+            const std::string xError = xErrors.FirstError(nullptr);
+            throw StartupError("cannot open a window: " +
+                               (xError.empty() ? std::string(SDL_GetError()) : xError));
         }
         context_ = SDL_GL_CreateContext(window_);
         if (context_) SDL_GL_MakeCurrent(window_, context_);
@@ -180,7 +190,28 @@ class GameWindow {
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
 
+    // SDL counts its subsystems: a second call only checks again.
+    static void InitVideo() {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            throw StartupError(std::string("cannot open a window: ") + SDL_GetError());
+        // With no display SDL falls back to drivers that show nothing: a game nobody can see
+        // would run until killed. Only on request, then.
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER"))
+            throw StartupError("no display to open a window on (SDL found only its " + driver +
+                               " driver; set SDL_VIDEODRIVER=" + driver + " to run unseen)");
+    }
+
     SDL_Window* Get() const { return window_; }
+    bool IsFullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+    // The desktop's own resolution, no mode change: leaving it is instant and safe.
+    void SetFullscreen(bool on) {
+        if (on == IsFullscreen()) return;
+        if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+            Log::Warning(std::string("cannot switch fullscreen: ") + SDL_GetError());
+        else
+            Log::Info(on ? "fullscreen" : "windowed");
+    }
     void SetIcon(const std::filesystem::path& png) { SetWindowIcon(window_, png); }
     glm::ivec2 DrawableSize() const {
         glm::ivec2 s(0);
@@ -203,6 +234,28 @@ class GameWindow {
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
 };
+
+// The display's usable area (without panels and docks), when it says.
+std::optional<std::pair<glm::ivec2, glm::ivec2>> UsableArea() {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return std::nullopt;
+    return std::make_pair(glm::ivec2(usable.x, usable.y), glm::ivec2(usable.w, usable.h));
+}
+
+// A ring around the button the keyboard or the gamepad will press: white, with a dark edge so that
+// it reads on light and dark buttons alike.
+void DrawFocusRing(GlRenderer& renderer, const UiRect& r, float unit) {
+    auto frame = [&](float out, float width, glm::vec4 colour) {
+        const glm::vec2 a = r.min - out, b = r.max + out;
+        renderer.OverlayRect({a, {b.x, a.y + width}}, colour);
+        renderer.OverlayRect({{a.x, b.y - width}, b}, colour);
+        renderer.OverlayRect({{a.x, a.y + width}, {a.x + width, b.y - width}}, colour);
+        renderer.OverlayRect({{b.x - width, a.y + width}, {b.x, b.y - width}}, colour);
+    };
+    const float w = std::max(2.0f, unit * 0.006f);
+    frame(w * 2.0f, w * 3.0f, glm::vec4(0.04f, 0.12f, 0.2f, 0.9f));
+    frame(w * 1.5f, w * 2.0f, glm::vec4(1.0f, 1.0f, 1.0f, 1.0f));
+}
 
 void DrawOverlay(GlRenderer& renderer, const LocalAdService::Overlay& o) {
     auto box = [&](const LocalAdService::Box& b) { renderer.OverlayRect(b.pixels, b.colour); };
@@ -425,6 +478,34 @@ int RunContactSheet(const WindowOptions& options) {
     return 0;
 }
 
+// What the settings panel may change of the window and the program. A browser page keeps its own
+// fullscreen (its F11) and cannot end itself.
+class WindowControls final : public AppControls {
+  public:
+    WindowControls(GameWindow& window, QualityWatch& quality, GameSession& session)
+        : window_(window), quality_(quality), session_(session) {}
+
+    bool CanQuit() const override { return !Platform::kWeb; }
+    void Quit() override {
+        Log::Info("quit from the settings");
+        quit_ = true;
+    }
+    bool QuitAsked() const { return quit_; }
+    bool CanFullscreen() const override { return !Platform::kWeb; }
+    bool IsFullscreen() const override { return window_.IsFullscreen(); }
+    void SetFullscreen(bool on) override { window_.SetFullscreen(on); }
+    bool CanChooseQuality() const override { return true; }
+    void SetQuality(std::string_view quality) override { quality_.Set(std::string(quality)); }
+    bool CanResetProgress() const override { return true; }
+    void ResetProgress() override { session_.ResetProgress(); }
+
+  private:
+    GameWindow& window_;
+    QualityWatch& quality_;
+    GameSession& session_;
+    bool quit_ = false;
+};
+
 // A game in its window, from the first frame to the last: made once, then stepped a frame at a time
 // by the platform's loop.
 class WindowGame final : public WindowPlatform::Game {
@@ -451,14 +532,33 @@ class WindowGame final : public WindowPlatform::Game {
         session.UseHaptics(std::move(ownedHaptics));
         session.UseAudio(MakeAudio(options.assetsDir));
         // The park loads before the window opens: a bad layout is refused without a flash of window.
-        Canvas::SetScreenSize(glm::vec2(options.size));
+        GameWindow::InitVideo();
+        glm::ivec2 size = options.size;
+        std::optional<glm::ivec2> place;
+        if (!options.sizeGiven && !Platform::kWeb) {
+            const auto area = UsableArea();
+            if (const auto fitted = area ? FitFirstWindow(size, area->first, area->second) : std::nullopt) {
+                Log::Info("window " + std::to_string(size.x) + "x" + std::to_string(size.y) +
+                          " does not fit the display's usable " + std::to_string(area->second.x) + "x" +
+                          std::to_string(area->second.y) + ": opened at " + std::to_string(fitted->size.x) +
+                          "x" + std::to_string(fitted->size.y));
+                size = fitted->size;
+                place = fitted->position;
+            }
+        }
+        Canvas::SetScreenSize(glm::vec2(size));
         session.LoadPark();
         world_ = &session.GetWorld();
 
-        window_ = std::make_unique<GameWindow>(options.size);
+        const bool fullscreen = !Platform::kWeb && GamePreferences::IsFullscreenOn();
+        window_ = std::make_unique<GameWindow>(size, fullscreen, place);
         window_->SetIcon(options.assetsDir / "icons" / "poolpark-128.png");
         renderer_ = std::make_unique<GlRenderer>(FindFont(options.assetsDir));
-        quality_ = std::make_unique<QualityWatch>(*renderer_, options.quality);
+        // The command line's choice for this run; else the settings'.
+        quality_ = std::make_unique<QualityWatch>(
+            *renderer_, options.quality.empty() ? GamePreferences::GetQuality() : options.quality);
+        controls_ = std::make_unique<WindowControls>(*window_, *quality_, session);
+        Services::SetApp(controls_.get());
         renderer_->SetTraced(options.traceDrawn);
         // Bodies, the arm and the pool camera are drawn between their fixed steps.
         FixedStepPoses::SetRecording(true);
@@ -487,9 +587,9 @@ class WindowGame final : public WindowPlatform::Game {
         });
         // The game sets its rate while the park loads.
         vsync_ = window_->SetUpVsync(FrameRate());
-        Log::Info("window " + std::to_string(options.size.x) + "x" + std::to_string(options.size.y) +
-                  (vsync_ ? ", vsync" : ", timed frames") + ", pixel density " +
-                  std::to_string(input_->PixelDensity()) + (pilot_ ? ", autoplay" : "") +
+        Log::Info("window " + std::to_string(size.x) + "x" + std::to_string(size.y) +
+                  (fullscreen ? ", fullscreen" : "") + (vsync_ ? ", vsync" : ", timed frames") +
+                  ", pixel density " + std::to_string(input_->PixelDensity()) + (pilot_ ? ", autoplay" : "") +
                   (runner_ ? ", script " + options.script.string() : ""));
         screenshot_ = !options.screenshot.empty();
         world_->AddDrawHook([this] { Draw(); });
@@ -499,7 +599,7 @@ class WindowGame final : public WindowPlatform::Game {
     GameSession& Session() override { return *session_; }
 
     bool Frame() override {
-        if (input_->QuitRequested() || shotTaken_) return false;
+        if (input_->QuitRequested() || shotTaken_ || controls_->QuitAsked()) return false;
         // An unattended screenshot run keeps playing whatever the window manager does with focus.
         if (!input_->HasFocus() && !screenshot_) {
             WindowPlatform::WaitWhilePaused();
@@ -579,6 +679,10 @@ class WindowGame final : public WindowPlatform::Game {
             if (!noticeLogged_) Log::Info("notice on screen: " + SaveNoticeText());
             noticeLogged_ = true;
         }
+        if (const auto ring = UIFocus::FocusedScreenRect(); ring && !ads_->IsFullScreenUp()) {
+            const glm::vec2 w = input_->WindowSize();
+            DrawFocusRing(*renderer_, *ring, std::min(w.x, w.y / 1.6f));
+        }
         const glm::ivec2 drawable = window_->DrawableSize();
         renderer_->Render(world_->GetScene(), drawable);
         if (!options_.traceDrawn.empty()) PrintTraced(renderer_->LastList());
@@ -599,6 +703,8 @@ class WindowGame final : public WindowPlatform::Game {
     SdlQuitAtExit sdlQuit_;
     WindowOptions options_;
     std::optional<std::vector<ScriptCommand>> script_;
+    // Before the session, so that it outlives the session's last look at the services.
+    std::unique_ptr<WindowControls> controls_;
     std::unique_ptr<GameSession> session_;
     LocalAdService* ads_ = nullptr;
     SdlHaptics* haptics_ = nullptr;

@@ -15,8 +15,9 @@ export PYTHONDONTWRITEBYTECODE=1  # no __pycache__ in the source tree
 # Software OpenGL under a virtual screen big enough for a portrait and a landscape window; a hang
 # fails the test instead of stalling it (the timeout runs inside xvfb-run, so that it reaches the
 # program itself, and kills it if it does not end on SIGTERM). Standard error goes to $WORK/err.
+# SCREEN=WxH picks another screen size.
 in_display() {
-  xvfb-run -a -s "-screen 0 1280x1280x24" timeout -k 10 300 env LIBGL_ALWAYS_SOFTWARE=1 "$@" 2>"$WORK/err"
+  xvfb-run -a -s "-screen 0 ${SCREEN:-1280x1280}x24" timeout -k 10 300 env LIBGL_ALWAYS_SOFTWARE=1 "$@" 2>"$WORK/err"
 }
 
 # in_display, for a run that should succeed. Under the sanitizers, Mesa (whose driver is unloaded

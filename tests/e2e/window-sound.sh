@@ -20,19 +20,23 @@ from pngcheck import *
 w, h, rows = read_png(sys.argv[1])
 ui = Canvas(w, h)
 problems = []
-# Places follow the settings block of tools/make_park_layout.py (the card at (540, 1000)).
-checks = [("the card", (300, 705), (200, 40), "#163a5f"),
-          ("sound ON", (790, 1300), (240, 104), "#2fb34a"),
-          ("vibration OFF", (790, 790), (240, 104), "#7a8692"),
-          ("resume", (540, 590), (520, 140), "#ff8c42"),
-          ("the music's - button", (610, 1130), (96, 96), "#ff8c42")]
+# Places follow the settings block of tools/make_park_layout.py (the card at (540, 1000), 1560 high).
+checks = [("the card", (300, 605), (200, 40), "#163a5f"),
+          ("sound ON", (790, 1540), (240, 104), "#2fb34a"),
+          ("vibration OFF", (790, 1030), (240, 104), "#7a8692"),
+          ("fullscreen OFF", (790, 860), (240, 104), "#7a8692"),
+          ("quality", (790, 690), (240, 104), "#2f6fd6"),
+          ("reset progress", (340, 520), (400, 110), "#c0392b"),
+          ("quit", (760, 520), (320, 110), "#5c636e"),
+          ("resume", (540, 330), (520, 140), "#ff8c42"),
+          ("the music's - button", (610, 1370), (96, 96), "#ff8c42")]
 for name, centre, size, colour in checks:
     p = drawn(rows, ui, centre, size, colour)
     if p:
         problems.append(f"{name}: {p}")
 # The music bar is filled to 80 %: green up to there, dark after.
-x0, y = ui.px(755 - 85, 1130)
-x1, _ = ui.px(755 + 85, 1130)
+x0, y = ui.px(755 - 85, 1370)
+x1, _ = ui.px(755 + 85, 1370)
 bar = [rows[y][x] for x in range(x0 + 4, x1 - 4)]
 filled = sum(green(p) for p in bar) / len(bar)
 if not 0.65 <= filled <= 0.9:

@@ -38,6 +38,10 @@ glm::vec2 Input::KeyAxes() {
     return g_frame.keyAxes;
 }
 
+bool Input::FullscreenToggled() {
+    return g_frame.fullscreenToggled;
+}
+
 bool Input::QuitRequested() {
     return g_frame.quitRequested;
 }
@@ -51,6 +55,8 @@ void Input::BeginFrame(InputSource& source) {
     g_frame.pointerDown = false;
     g_frame.pointerUp = false;
     g_frame.quitRequested = false;
+    g_frame.focusMoves.clear();
+    g_frame.fullscreenToggled = false;
     source.Poll(g_frame);
     // A source that reports only the held state still gives every press one
     // down and one up, which is what taps and the joystick count on.

@@ -33,6 +33,8 @@ class Input {
     static glm::vec2 ScreenSize();
     // Keyboard steering: x right, y up, zero when no key is held.
     static glm::vec2 KeyAxes();
+    // F11 or Alt+Enter this frame.
+    static bool FullscreenToggled();
     // The window was closed or a script asked to quit during this frame.
     static bool QuitRequested();
     // All of the above at once, as the source reported it.

@@ -16,6 +16,8 @@ void PilotedInput::Poll(InputFrame& frame) {
     windowFrame_.pointerDown = false;
     windowFrame_.pointerUp = false;
     windowFrame_.quitRequested = false;
+    windowFrame_.focusMoves.clear();
+    windowFrame_.fullscreenToggled = false;
     window_->Poll(windowFrame_);
 
     // The pilot aims at buttons in the window's pixels, whatever size the window has now.
@@ -23,6 +25,8 @@ void PilotedInput::Poll(InputFrame& frame) {
     pilot_.Poll(frame);
     frame.screenSize = windowFrame_.screenSize;
     frame.quitRequested = frame.quitRequested || windowFrame_.quitRequested;
+    // The window's own matter, as closing it is.
+    frame.fullscreenToggled = windowFrame_.fullscreenToggled;
 
     if (blocked_ && blocked_()) {
         frame.pointerDown = false;

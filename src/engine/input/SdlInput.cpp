@@ -1,20 +1,31 @@
 #include "engine/input/SdlInput.h"
 
+#include "engine/input/FloatingJoystick.h"
+#include "engine/platform/Platform.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/LocalAdService.h"
+#include "engine/services/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UIFocus.h"
 #include "engine/ui/UIInput.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <string>
 
 namespace pp {
 namespace {
 
+using FocusMove = InputFrame::FocusMove;
+
 bool Held(const Uint8* keys, SDL_Scancode a, SDL_Scancode b) {
     return keys[a] || keys[b];
+}
+
+float AxisValue(Sint16 raw) {
+    return std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f);
 }
 
 }  // namespace
@@ -22,6 +33,25 @@ bool Held(const Uint8* keys, SDL_Scancode a, SDL_Scancode b) {
 SdlInput::SdlInput(SDL_Window* window, LocalAdService* ads) : window_(window), ads_(ads) {
     ReadWindowSize();
     position_ = windowSize_ * 0.5f;
+    // Pads present at start arrive as "device added" events, like those plugged in later.
+    controllerSystem_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+}
+
+SdlInput::~SdlInput() {
+    for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
+    if (controllerSystem_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+glm::vec2 SdlInput::PadFinger() const {
+    const auto& joysticks = FloatingJoystick::Enabled();
+    const float radius = joysticks.empty() ? FloatingJoystick::kDefaultRadius : joysticks.front()->radius;
+    return windowSize_ * 0.5f + stick_ * radius;
+}
+
+bool SdlInput::PadCanSteer() const {
+    // The finger goes down at the centre, where the stick rests, so a joystick reads the stick's
+    // deflection from the first frame; a press there on the UI would be the UI's.
+    return !FloatingJoystick::Enabled().empty() && !UIInput::IsOverUi(windowSize_ * 0.5f);
 }
 
 void SdlInput::ReadWindowSize() {
@@ -48,6 +78,7 @@ void SdlInput::PumpEvents() {
 
 void SdlInput::Poll(InputFrame& frame) {
     PumpEvents();
+    if (owner_ == Owner::Pad) Move(Owner::Pad, PadFinger());
     // A finger that was steering when a full-screen ad came up is lifted for the game; the rest
     // of that press is the ad's.
     if (ads_ && ads_->IsFullScreenUp() && owner_ != Owner::None && ownerIsGame_) {
@@ -63,11 +94,24 @@ void SdlInput::Poll(InputFrame& frame) {
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
     frame.keyAxes = glm::vec2(0.0f);
     if (keys && focused_) {
-        frame.keyAxes.x = static_cast<float>(Held(keys, SDL_SCANCODE_RIGHT, SDL_SCANCODE_D)) -
-                          static_cast<float>(Held(keys, SDL_SCANCODE_LEFT, SDL_SCANCODE_A));
-        frame.keyAxes.y = static_cast<float>(Held(keys, SDL_SCANCODE_UP, SDL_SCANCODE_W)) -
-                          static_cast<float>(Held(keys, SDL_SCANCODE_DOWN, SDL_SCANCODE_S));
+        // While a button has the focus the arrows move it instead.
+        const bool arrows = UIFocus::Focused() == nullptr;
+        auto held = [&](SDL_Scancode arrow, SDL_Scancode letter) {
+            return static_cast<float>(Held(keys, arrows ? arrow : letter, letter));
+        };
+        frame.keyAxes.x = held(SDL_SCANCODE_RIGHT, SDL_SCANCODE_D) - held(SDL_SCANCODE_LEFT, SDL_SCANCODE_A);
+        frame.keyAxes.y = held(SDL_SCANCODE_UP, SDL_SCANCODE_W) - held(SDL_SCANCODE_DOWN, SDL_SCANCODE_S);
     }
+    // The stick steers as the keys do, unless it is moving A's finger.
+    if (focused_ && owner_ != Owner::Pad) {
+        const glm::vec2 axes = frame.keyAxes + glm::vec2(stick_.x, -stick_.y);
+        const float length = glm::length(axes);
+        frame.keyAxes = length > 1.0f ? axes / length : axes;
+    }
+    frame.focusMoves.insert(frame.focusMoves.end(), focusMoves_.begin(), focusMoves_.end());
+    focusMoves_.clear();
+    frame.fullscreenToggled = frame.fullscreenToggled || fullscreenPending_;
+    fullscreenPending_ = false;
     if (quit_ && !quitReported_) {
         frame.quitRequested = true;
         quitReported_ = true;
@@ -79,6 +123,22 @@ void SdlInput::Poll(InputFrame& frame) {
         escapePending_ = false;
         PressEscape();
     }
+    if (startPending_) {
+        startPending_ = false;
+        if (!(ads_ && ads_->IsFullScreenUp())) PressFirstVisible({"SettingsResumeButton", "SettingsButton"});
+    }
+}
+
+void SdlInput::PressFirstVisible(std::initializer_list<const char*> names) {
+    Scene* scene = Scene::Current();
+    if (!scene) return;
+    std::string whyNot;
+    for (const char* name : names) {
+        if (Button* b = UIInput::FindVisibleButton(*scene, name, whyNot)) {
+            b->Click();
+            return;
+        }
+    }
 }
 
 void SdlInput::PressEscape() {
@@ -86,17 +146,9 @@ void SdlInput::PressEscape() {
         ads_->PressClose();
         return;
     }
-    Scene* scene = Scene::Current();
-    if (!scene) return;
     // Like a phone's back key: an open settings panel closes first, then the home button goes
     // home; with neither, Escape opens the settings.
-    std::string whyNot;
-    for (const char* name : {"SettingsResumeButton", "HomeButton", "SettingsButton"}) {
-        if (Button* b = UIInput::FindVisibleButton(*scene, name, whyNot)) {
-            b->Click();
-            return;
-        }
-    }
+    PressFirstVisible({"SettingsResumeButton", "HomeButton", "SettingsButton"});
 }
 
 void SdlInput::HandleEvent(const SDL_Event& e) {
@@ -166,19 +218,130 @@ void SdlInput::HandleEvent(const SDL_Event& e) {
             break;
         }
         case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            if (e.key.repeat) break;
-            const SDL_Scancode key = e.key.keysym.scancode;
-            if (key == SDL_SCANCODE_SPACE) {
-                if (e.type == SDL_KEYDOWN)
-                    Press(Owner::Space, windowSize_ * 0.5f);
-                else
-                    Release(Owner::Space, windowSize_ * 0.5f);
-            } else if (key == SDL_SCANCODE_ESCAPE && e.type == SDL_KEYDOWN) {
-                escapePending_ = true;
+        case SDL_KEYUP:
+            HandleKey(e);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERAXISMOTION:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            HandlePad(e);
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlInput::HandleKey(const SDL_Event& e) {
+    if (e.key.repeat) return;
+    const SDL_Scancode key = e.key.keysym.scancode;
+    const bool down = e.type == SDL_KEYDOWN;
+    if (key == SDL_SCANCODE_SPACE) {
+        if (down)
+            Press(Owner::Space, windowSize_ * 0.5f);
+        else
+            Release(Owner::Space, windowSize_ * 0.5f);
+        return;
+    }
+    if (!down) return;
+    const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+    switch (key) {
+        case SDL_SCANCODE_ESCAPE:
+            escapePending_ = true;
+            break;
+        case SDL_SCANCODE_F11:
+            fullscreenPending_ = !Platform::kWeb;
+            break;
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER:
+            if (alt)
+                fullscreenPending_ = !Platform::kWeb;
+            else
+                focusMoves_.push_back(FocusMove::Press);
+            break;
+        case SDL_SCANCODE_TAB:
+            if (!alt)
+                focusMoves_.push_back((e.key.keysym.mod & KMOD_SHIFT) ? FocusMove::Previous
+                                                                      : FocusMove::Next);
+            break;
+        case SDL_SCANCODE_UP:
+        case SDL_SCANCODE_DOWN:
+        case SDL_SCANCODE_LEFT:
+        case SDL_SCANCODE_RIGHT:
+            if (UIFocus::Focused()) {
+                focusMoves_.push_back(key == SDL_SCANCODE_UP     ? FocusMove::Up
+                                      : key == SDL_SCANCODE_DOWN ? FocusMove::Down
+                                      : key == SDL_SCANCODE_LEFT ? FocusMove::Left
+                                                                 : FocusMove::Right);
             }
             break;
+        default:
+            break;
+    }
+}
+
+void SdlInput::HandlePad(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+                pads_.push_back(pad);
+                const char* name = SDL_GameControllerName(pad);
+                Log::Info(std::string("gamepad: ") + (name ? name : "a controller") + " connected");
+            }
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED: {
+            SDL_GameController* pad = SDL_GameControllerFromInstanceID(e.cdevice.which);
+            if (pad && std::erase(pads_, pad) > 0) SDL_GameControllerClose(pad);
+            // A pad pulled out mid-press lets go of everything it held.
+            rawStick_ = stick_ = glm::vec2(0.0f);
+            if (owner_ == Owner::Pad) Release(Owner::Pad, position_);
+            Log::Info("gamepad disconnected");
+            break;
         }
+        case SDL_CONTROLLERAXISMOTION:
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) rawStick_.x = AxisValue(e.caxis.value);
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) rawStick_.y = AxisValue(e.caxis.value);
+            {
+                const float length = glm::length(rawStick_);
+                stick_ = length < kStickRest ? glm::vec2(0.0f) : rawStick_ / std::max(length, 1.0f);
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            switch (e.cbutton.button) {
+                case SDL_CONTROLLER_BUTTON_A:
+                    // With nothing to steer (a menu, a panel over the centre) A works the buttons:
+                    // its first press shows the focus.
+                    if (UIFocus::Focused() || !PadCanSteer())
+                        focusMoves_.push_back(FocusMove::Press);
+                    else
+                        Press(Owner::Pad, windowSize_ * 0.5f);
+                    break;
+                case SDL_CONTROLLER_BUTTON_B:
+                    escapePending_ = true;
+                    break;
+                case SDL_CONTROLLER_BUTTON_START:
+                    startPending_ = true;
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_UP:
+                    focusMoves_.push_back(FocusMove::Up);
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+                    focusMoves_.push_back(FocusMove::Down);
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+                    focusMoves_.push_back(FocusMove::Left);
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+                    focusMoves_.push_back(FocusMove::Right);
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_CONTROLLERBUTTONUP:
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) Release(Owner::Pad, position_);
+            break;
         default:
             break;
     }

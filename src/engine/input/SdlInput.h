@@ -6,10 +6,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <utility>
+#include <vector>
 
 union SDL_Event;
 struct SDL_Window;
+struct _SDL_GameController;
 
 namespace pp {
 
@@ -19,11 +22,22 @@ class LocalAdService;
 //
 // The primary pointer is the left mouse button or the first finger, in window pixels (what
 // SDL's mouse events and the UI use; on a high-DPI screen the drawable has PixelDensity() times
-// as many). Whichever of mouse, finger or Space goes down first owns the press until it comes
-// up; the others are ignored meanwhile. Space holds the pointer at the window's centre, as a
-// finger resting in the pool. Arrows and WASD (by key position, so any keyboard layout works)
-// give the key axes. Escape presses the first visible of an ad's close button,
+// as many). Whichever of mouse, finger, Space or a gamepad's A goes down first owns the press
+// until it comes up; the others are ignored meanwhile. Space holds the pointer at the window's
+// centre, as a finger resting in the pool. Arrows and WASD (by key position, so any keyboard
+// layout works) give the key axes. Escape presses the first visible of an ad's close button,
 // "SettingsResumeButton", "HomeButton" and "SettingsButton".
+//
+// The buttons' focus (UIFocus): Tab and Shift+Tab move it, the arrows too while a button has it
+// (they steer again once it is hidden), Enter presses. F11 and Alt+Enter flip fullscreen (not in
+// a browser, whose own F11 does that).
+//
+// A gamepad, through SDL's game controller API: the left stick steers as the arrows do, and while
+// A is held it is a finger that went down at the window's centre and moves the stick's way by the
+// joystick's radius, so a floating joystick reads the stick (the pool's robot steers while it
+// sucks). A presses the focused button instead while one has the focus, and works as Enter
+// where there is nothing to steer (no joystick enabled, or UI under the centre); the d-pad moves
+// the focus; B is Escape; Start opens the settings ("SettingsButton"), or closes them.
 //
 // Presses that land on a local ad (LocalAdService::HandleTap) never reach the game, and a
 // press the game was holding when a full-screen ad came up is released for it.
@@ -31,6 +45,12 @@ class SdlInput final : public InputSource {
   public:
     // `ads` may be null. Sets Canvas::SetScreenSize to the window's size at once.
     explicit SdlInput(SDL_Window* window, LocalAdService* ads = nullptr);
+    ~SdlInput() override;
+    SdlInput(const SdlInput&) = delete;
+    SdlInput& operator=(const SdlInput&) = delete;
+
+    // Stick deflections shorter than this read as zero: a pad at rest is never quite centred.
+    static constexpr float kStickRest = 0.15f;
 
     // Pumps SDL's events, then writes this frame's facts.
     void Poll(InputFrame& frame) override;
@@ -49,9 +69,16 @@ class SdlInput final : public InputSource {
     float PixelDensity() const;
 
   private:
-    enum class Owner { None, Mouse, Finger, Space };
+    enum class Owner { None, Mouse, Finger, Space, Pad };
 
     void HandleEvent(const SDL_Event& event);
+    void HandleKey(const SDL_Event& event);
+    void HandlePad(const SDL_Event& event);
+    // Where the pad's finger is: the centre, moved by the stick.
+    glm::vec2 PadFinger() const;
+    // An enabled joystick and no UI under the window's centre: A holds a finger there.
+    bool PadCanSteer() const;
+    void PressFirstVisible(std::initializer_list<const char*> names);
     void Press(Owner owner, glm::vec2 position);
     void Release(Owner owner, glm::vec2 position);
     void Move(Owner owner, glm::vec2 position);
@@ -76,7 +103,16 @@ class SdlInput final : public InputSource {
     bool upPending_ = false;
     glm::vec2 downPosition_{0.0f};
     bool escapePending_ = false;
+    bool startPending_ = false;
     bool quitReported_ = false;
+    std::vector<InputFrame::FocusMove> focusMoves_;
+    bool fullscreenPending_ = false;
+
+    bool controllerSystem_ = false;
+    std::vector<_SDL_GameController*> pads_;
+    // The left stick, y down as SDL has it, zero inside the rest zone.
+    glm::vec2 stick_{0.0f};
+    glm::vec2 rawStick_{0.0f};
 };
 
 }  // namespace pp

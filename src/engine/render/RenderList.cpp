@@ -600,7 +600,9 @@ void RenderList::VisitUi(const SceneObject& object, const UiFrame& parent, float
                                           : ApplyTint(text.colour, tint);
             item.object = &object;
             item.text = text.text;
-            item.fontPixels = text.fontSize * scale;
+            // Scaled with its element, as its rect is: a shrunk card keeps its captions inside.
+            item.fontPixels =
+                text.fontSize * scale * std::min(std::abs(frame.scale.x), std::abs(frame.scale.y));
             item.alignment = text.alignment;
             item.bold = text.bold;
             item.outline = text.outline;

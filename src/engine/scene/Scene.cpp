@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace pp {
 
@@ -402,6 +403,7 @@ void Scene::ProcessEndOfFrame() {
     if (reloadPending_) {
         reloadPending_ = false;
         DestroyAllExceptKept();
+        if (auto between = std::exchange(reloadBetween_, nullptr)) between();
         BuildLayout();
     }
 }
@@ -457,6 +459,11 @@ void Scene::BuildLayout() {
 
 void Scene::Reload() {
     reloadPending_ = true;
+}
+
+void Scene::Reload(std::function<void()> between) {
+    reloadPending_ = true;
+    reloadBetween_ = std::move(between);
 }
 
 void Scene::SetTemplateFolder(const std::filesystem::path& folder) {

@@ -8,6 +8,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -55,6 +56,9 @@ class Scene {
     void LoadLayout(const std::filesystem::path& file);
     void LoadLayoutFromString(const std::string& json, const std::string& sourceName = "<layout>");
     void Reload();
+    // As Reload, with `between` run after the old objects are gone and before the new ones are
+    // made (where the save is swapped for a fresh one).
+    void Reload(std::function<void()> between);
     bool ReloadPending() const { return reloadPending_; }
     const std::string& LayoutName() const { return layoutName_; }
 
@@ -138,6 +142,7 @@ class Scene {
     std::string layoutJson_;
     std::string layoutName_;
     bool reloadPending_ = false;
+    std::function<void()> reloadBetween_;
 
     std::filesystem::path templateFolder_;
     bool templatesIndexed_ = false;

@@ -18,6 +18,7 @@ struct Registry {
     Haptics* haptics = nullptr;
     ::pp::Clock* clock = nullptr;
     AudioService* audio = nullptr;
+    AppControls* app = nullptr;
 
     MemoryKeyValueStore defaultStore;
     FakeRemoteConfig defaultConfig;
@@ -26,6 +27,7 @@ struct Registry {
     NullHaptics defaultHaptics;
     SystemClock defaultClock;
     RecordingAudio defaultAudio;
+    AppControls defaultApp;
 };
 
 Registry& GetRegistry() {
@@ -71,6 +73,11 @@ AudioService& Services::Audio() {
     return r.audio ? *r.audio : r.defaultAudio;
 }
 
+AppControls& Services::App() {
+    Registry& r = GetRegistry();
+    return r.app ? *r.app : r.defaultApp;
+}
+
 void Services::SetStore(KeyValueStore* store) {
     GetRegistry().store = store;
 }
@@ -94,8 +101,13 @@ void Services::SetAudio(AudioService* audio) {
     GetRegistry().audio = audio;
 }
 
+void Services::SetApp(AppControls* app) {
+    GetRegistry().app = app;
+}
+
 void Services::Reset() {
     Registry& r = GetRegistry();
+    r.app = nullptr;
     r.store = nullptr;
     r.config = nullptr;
     r.analytics = nullptr;

@@ -145,8 +145,8 @@ bool TakenWithCompanions(const std::filesystem::path& file) {
 }
 
 // Renames the file and its companions so that the fresh database cannot replay their pages.
-std::filesystem::path MoveAside(const std::filesystem::path& file) {
-    std::filesystem::path base = WithSuffix(file, ".corrupt-");
+std::filesystem::path MoveAside(const std::filesystem::path& file, std::string_view why = ".corrupt-") {
+    std::filesystem::path base = WithSuffix(file, why);
     base += LocalStamp();
     std::filesystem::path aside = base;
     for (int n = 2; TakenWithCompanions(aside); ++n) {
@@ -302,6 +302,24 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const std::filesy
 }
 
 SqliteKeyValueStore::SqliteKeyValueStore(std::filesystem::path path) : path_(std::move(path)) {}
+
+std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::StartOver(std::unique_ptr<SqliteKeyValueStore> save,
+                                                                    std::filesystem::path& aside) {
+    const std::filesystem::path file = save->Path();
+    // Closed first, through the same path as at exit: its changes written, its files let go.
+    save.reset();
+    try {
+        aside = MoveAside(file, ".reset-");
+    } catch (const std::runtime_error& e) {
+        // Nothing was renamed, or only some companions: the old save opens again as it was.
+        Log::Error(std::string("SqliteKeyValueStore: cannot start over: ") + e.what());
+        aside.clear();
+        return Open(file);
+    }
+    Log::Info("SqliteKeyValueStore: " + file.string() + " moved to " + aside.string() +
+              "; a fresh save starts");
+    return Open(file);
+}
 
 SqliteKeyValueStore::~SqliteKeyValueStore() {
     Close();

@@ -55,6 +55,13 @@ class SqliteKeyValueStore final : public KeyValueStore {
     static std::unique_ptr<SqliteKeyValueStore> Open(const std::filesystem::path& dbFile,
                                                      Writes writes = Writes::OnThread);
 
+    // Closes `save` (writing what it still holds), renames its file aside as
+    // "<file>.reset-<date and time>" with its -wal and -shm, and opens a fresh save in its place.
+    // Nothing is deleted. `aside` names where the old file went, or is empty when it could not be
+    // moved (then the old save itself is opened again). Throws Unavailable as Open does.
+    static std::unique_ptr<SqliteKeyValueStore> StartOver(std::unique_ptr<SqliteKeyValueStore> save,
+                                                          std::filesystem::path& aside);
+
     ~SqliteKeyValueStore() override;
     SqliteKeyValueStore(const SqliteKeyValueStore&) = delete;
     SqliteKeyValueStore& operator=(const SqliteKeyValueStore&) = delete;

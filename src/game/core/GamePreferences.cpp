@@ -125,6 +125,19 @@ float GamePreferences::GetMusicVolume() {
 void GamePreferences::SetMusicVolume(float v) {
     S::musicVolume.Set(Store(), v);
 }
+bool GamePreferences::IsFullscreenOn() {
+    return S::fullscreen.Get(Store()) == 1;
+}
+void GamePreferences::SetFullscreen(bool Fullscreen) {
+    S::fullscreen.Set(Store(), Fullscreen ? 1 : 0);
+}
+std::string GamePreferences::GetQuality() {
+    const std::string q = S::quality.Get(Store());
+    return q == "low" || q == "high" ? q : "auto";
+}
+void GamePreferences::SetQuality(const std::string& Quality) {
+    S::quality.Set(Store(), Quality);
+}
 
 int GamePreferences::GetLockerItemMoneyRequired(int id) {
     return S::lockerItemMoneyRequired.Get(Store(), id);

@@ -28,6 +28,9 @@ class GamePreferences {
     static inline const std::string sound{SaveSchema::sound.text};
     static inline const std::string sfxVolume{SaveSchema::sfxVolume.text};
     static inline const std::string musicVolume{SaveSchema::musicVolume.text};
+    // The window's settings (desktop and browser).
+    static inline const std::string fullscreen{SaveSchema::fullscreen.text};
+    static inline const std::string quality{SaveSchema::quality.text};
     static inline const std::string firstTimeEntry{SaveSchema::firstTimeEntry.text};
     static inline const std::string firstLoginDate{SaveSchema::firstLoginDate.text};
     static inline const std::string loginDate{SaveSchema::loginDate.text};
@@ -66,6 +69,11 @@ class GamePreferences {
     static void SetSFxVolume(float level);
     static float GetMusicVolume();
     static void SetMusicVolume(float level);
+    static bool IsFullscreenOn();
+    static void SetFullscreen(bool Fullscreen);
+    // "auto" when absent or not one of the three.
+    static std::string GetQuality();
+    static void SetQuality(const std::string& Quality);
 
     // Stations.
     static int GetLockerItemMoneyRequired(int buildingId);

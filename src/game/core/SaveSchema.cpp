@@ -26,6 +26,8 @@ constexpr std::array kTable{
     S::sound.Info(),
     S::sfxVolume.Info(),
     S::musicVolume.Info(),
+    S::fullscreen.Info(),
+    S::quality.Info(),
     S::firstTimeEntry.Info(),
     S::firstLoginDate.Info(),
     S::loginDate.Info(),

@@ -141,6 +141,9 @@ struct SaveSchema {
     static constexpr SaveKey<int> sound{"sound", 1, "1", "1 when sound is on"};
     static constexpr SaveKey<float> sfxVolume{"sfxVolume", 1.0f, "1", "effects volume, 0 to 1"};
     static constexpr SaveKey<float> musicVolume{"musicVolume", 1.0f, "1", "music volume, 0 to 1"};
+    static constexpr SaveKey<int> fullscreen{"fullscreen", 0, "0", "1 when the window opens fullscreen"};
+    static constexpr SaveKey<std::string_view> quality{"quality", "auto", "auto",
+                                                       "the drawing quality: \"low\", \"high\" or \"auto\""};
 
     // Dates and play time. An absent date reads as the current moment.
     static constexpr SaveKey<int> firstTimeEntry{"firstTimeEntry", 0, "0",

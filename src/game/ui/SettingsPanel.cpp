@@ -1,16 +1,22 @@
 #include "game/ui/SettingsPanel.h"
 
+#include "engine/input/Input.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/services/Services.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameAudio.h"
 #include "game/core/GameManager.h"
 #include "game/core/GamePreferences.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <string>
 
 namespace pp {
 namespace {
@@ -46,13 +52,28 @@ void SettingsPanel::RegisterFields(FieldList& f) {
         .Add("musicValue", &SettingsPanel::musicValue)
         .Add("sfxFill", &SettingsPanel::sfxFill)
         .Add("sfxValue", &SettingsPanel::sfxValue)
-        .Add("volumeStep", &SettingsPanel::volumeStep);
+        .Add("volumeStep", &SettingsPanel::volumeStep)
+        .Add("card", &SettingsPanel::card)
+        .Add("fullscreenRow", &SettingsPanel::fullscreenRow)
+        .Add("fullscreenLabel", &SettingsPanel::fullscreenLabel)
+        .Add("fullscreenSwitch", &SettingsPanel::fullscreenSwitch)
+        .Add("qualityRow", &SettingsPanel::qualityRow)
+        .Add("qualityLabel", &SettingsPanel::qualityLabel)
+        .Add("quitButton", &SettingsPanel::quitButton)
+        .Add("resetButton", &SettingsPanel::resetButton)
+        .Add("resetConfirm", &SettingsPanel::resetConfirm);
     f.Method("OnClickSettingsButton", &SettingsPanel::OnClickSettingsButton)
         .Method("OnClickResumeButton", &SettingsPanel::OnClickResumeButton)
         .Method("OnClickSoundToggle", &SettingsPanel::OnClickSoundToggle)
         .Method("OnClickVibrationToggle", &SettingsPanel::OnClickVibrationToggle)
         .Method("OnClickMusicVolume", &SettingsPanel::OnClickMusicVolume)
-        .Method("OnClickSfxVolume", &SettingsPanel::OnClickSfxVolume);
+        .Method("OnClickSfxVolume", &SettingsPanel::OnClickSfxVolume)
+        .Method("OnClickFullscreenToggle", &SettingsPanel::OnClickFullscreenToggle)
+        .Method("OnClickQualityButton", &SettingsPanel::OnClickQualityButton)
+        .Method("OnClickQuitButton", &SettingsPanel::OnClickQuitButton)
+        .Method("OnClickResetProgressButton", &SettingsPanel::OnClickResetProgressButton)
+        .Method("OnClickResetConfirmButton", &SettingsPanel::OnClickResetConfirmButton)
+        .Method("OnClickResetCancelButton", &SettingsPanel::OnClickResetCancelButton);
 }
 PP_REGISTER_COMPONENT(SettingsPanel);
 
@@ -70,7 +91,11 @@ bool SettingsPanel::IsOpen() const {
 }
 
 void SettingsPanel::OnUpdate() {
-    if (IsOpen()) Time::timeScale = 0.0f;
+    if (Input::FullscreenToggled()) OnClickFullscreenToggle();
+    if (!IsOpen()) return;
+    Time::timeScale = 0.0f;
+    // The window may have been turned or resized under the open panel.
+    FitCard();
 }
 
 void SettingsPanel::OnClickSettingsButton() {
@@ -82,6 +107,10 @@ void SettingsPanel::OnClickSettingsButton() {
 
 void SettingsPanel::OnClickResumeButton() {
     if (!IsOpen()) return;
+    if (resetConfirm && resetConfirm->ActiveSelf()) {
+        resetConfirm->SetActive(false);
+        return;
+    }
     panel->SetActive(false);
     // As after an ad: play goes on at normal speed.
     Time::timeScale = 1.0f;
@@ -113,7 +142,71 @@ void SettingsPanel::OnClickSfxVolume(float steps) {
     Refresh();
 }
 
+void SettingsPanel::OnClickFullscreenToggle() {
+    AppControls& app = Services::App();
+    if (!app.CanFullscreen()) return;
+    const bool on = !app.IsFullscreen();
+    app.SetFullscreen(on);
+    GamePreferences::SetFullscreen(on);
+    Refresh();
+}
+
+void SettingsPanel::OnClickQualityButton() {
+    AppControls& app = Services::App();
+    if (!app.CanChooseQuality()) return;
+    const std::string now = GamePreferences::GetQuality();
+    const std::string next = now == "auto" ? "high" : now == "high" ? "low" : "auto";
+    GamePreferences::SetQuality(next);
+    app.SetQuality(next);
+    Refresh();
+}
+
+void SettingsPanel::OnClickQuitButton() {
+    if (Services::App().CanQuit()) Services::App().Quit();
+}
+
+void SettingsPanel::OnClickResetProgressButton() {
+    if (!IsOpen() || !resetConfirm || !Services::App().CanResetProgress()) return;
+    resetConfirm->SetActive(true);
+}
+
+void SettingsPanel::OnClickResetConfirmButton() {
+    if (!resetConfirm || !resetConfirm->ActiveSelf()) return;
+    resetConfirm->SetActive(false);
+    panel->SetActive(false);
+    Time::timeScale = 1.0f;
+    Services::App().ResetProgress();
+}
+
+void SettingsPanel::OnClickResetCancelButton() {
+    if (resetConfirm) resetConfirm->SetActive(false);
+}
+
+void SettingsPanel::FitCard() {
+    // The whole card in view, also in a window lower than it is tall.
+    if (!card) return;
+    const Canvas* canvas = card->GetCanvas();
+    // A margin all round (and clear of the banner strip), counted from where the card is placed.
+    const glm::vec2 room =
+        canvas ? canvas->CanvasSize() * 0.92f - 2.0f * glm::abs(card->anchoredPosition) : card->sizeDelta;
+    const float fit = std::min(
+        {1.0f, room.x / std::max(card->sizeDelta.x, 1.0f), room.y / std::max(card->sizeDelta.y, 1.0f)});
+    card->Object().GetTransform().SetLocalScale(glm::vec3(fit, fit, 1.0f));
+}
+
 void SettingsPanel::Refresh() {
+    const AppControls& app = Services::App();
+    if (fullscreenRow) fullscreenRow->SetActive(app.CanFullscreen());
+    if (qualityRow) qualityRow->SetActive(app.CanChooseQuality());
+    if (quitButton) quitButton->SetActive(app.CanQuit());
+    if (resetButton) resetButton->SetActive(app.CanResetProgress());
+    ShowSwitch(fullscreenLabel, fullscreenSwitch, app.IsFullscreen());
+    if (qualityLabel) {
+        std::string q = GamePreferences::GetQuality();
+        std::transform(q.begin(), q.end(), q.begin(), [](unsigned char c) { return std::toupper(c); });
+        qualityLabel->text = q;
+    }
+    FitCard();
     ShowSwitch(soundLabel, soundSwitch, GamePreferences::IsSoundOn());
     ShowSwitch(vibrationLabel, vibrationSwitch, GamePreferences::IsVibrationOn());
     ShowVolume(musicFill, musicValue, std::clamp(GamePreferences::GetMusicVolume(), 0.0f, 1.0f));

@@ -220,6 +220,26 @@ TEST_F(RenderListTest, UiComesOutInDrawOrderInScreenPixels) {
     EXPECT_EQ(list.Ui()[0].colour, items[0].colour) << "only the pressed button changes";
 }
 
+// A card shrunk to fit a short window takes its captions with it, so they stay inside their
+// buttons; a label scaled to nothing (popping in) is not drawn at all.
+TEST_F(RenderListTest, TextShrinksWithTheScaleOfItsParents) {
+    LoadLayout(R"({"objects": [{"name": "Hud", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Card", "scale": [0.5, 0.5, 1], "components": [{"type": "RectTransform", "sizeDelta": [600, 600]}],
+         "children": [{"name": "Row", "scale": [0.8, 0.8, 1], "components": [{"type": "RectTransform"}],
+           "children": [{"name": "Caption", "components": [{"type": "RectTransform"},
+             {"type": "Text", "text": "RESET PROGRESS", "fontSize": 60}]}]}]},
+        {"name": "Popping", "scale": [0, 0, 1], "components": [{"type": "RectTransform"},
+           {"type": "Text", "text": "NEW", "fontSize": 60}]},
+        {"name": "Plain", "components": [{"type": "RectTransform"}, {"type": "Text", "text": "OK", "fontSize": 60}]}]}]})");
+    Build();
+    const auto& items = list.Ui();
+    ASSERT_EQ(items.size(), 2u) << "the label at scale 0 is left out";
+    EXPECT_EQ(items[0].text, "RESET PROGRESS");
+    EXPECT_NEAR(items[0].fontPixels, 60.0f * (720.0f / 1080.0f) * 0.5f * 0.8f, 1e-3f);
+    EXPECT_EQ(items[1].text, "OK");
+    EXPECT_NEAR(items[1].fontPixels, 40.0f, 1e-3f);
+}
+
 TEST_F(RenderListTest, FiguresArePartsInTheirShapesBatchesAndSitLowerThanTheyStand) {
     LoadLayout(R"({"objects": [
         {"name": "Standing", "position": [0, 0, 0], "components": [{"type": "FigureRenderer", "height": 2},
