@@ -16,7 +16,7 @@ import {
 } from './lib.mjs';
 
 const FIRST_FRAME_GOAL_MS = 3000; // what a player should wait at most
-const FIRST_FRAME_LIMIT_MS = 15000; // beyond this the page is broken, even on a loaded machine
+const FIRST_FRAME_LIMIT_MS = 90000; // beyond this the page is broken, even on a loaded two-core machine
 const SETTLE_MS = 1000; // the first run's view as the player sees it once the first frames have passed
 // The autopilot cleans pool 0 in about 10 s and ends the tutorial in about 30 s here (software
 // rendering, some 10 frames a second); the limits leave room for a slower machine.

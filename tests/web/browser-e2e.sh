@@ -31,7 +31,7 @@ if [ "$have" != "$want" ]; then
 fi
 
 rc=0
-timeout -k 10 900 node "$HERE/browser-e2e.mjs" "$PAGE_DIR" "$@" || rc=1
-timeout -k 10 120 node "$HERE/no-webgl2.mjs" "$PAGE_DIR" || rc=1
-timeout -k 10 300 node "$HERE/phone-app.mjs" "$PAGE_DIR" || rc=1
+timeout -k 10 1800 node "$HERE/browser-e2e.mjs" "$PAGE_DIR" "$@" || rc=1
+timeout -k 10 600 node "$HERE/no-webgl2.mjs" "$PAGE_DIR" || rc=1
+timeout -k 10 1200 node "$HERE/phone-app.mjs" "$PAGE_DIR" || rc=1
 exit "$rc"

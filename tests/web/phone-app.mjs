@@ -2,16 +2,23 @@
 // pixel ratio 3, touch): what the first visit transfers before the first frame, the manifest and
 // its icons, the service worker taking the page, the first tap (fullscreen, portrait, sound), a
 // phone turned sideways, a page hidden by the system, a second tab refused, and a start with the
-// network off served from the worker's cache with the save intact.
+// network off served from the worker's cache with the save intact, and a new build that waits
+// for the next start.
 //
 //   node phone-app.mjs PAGE_DIR
 //
 // PAGE_DIR is the packed page (build/web).
-import { resolve } from 'node:path';
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
 import { WEBGL_FLAGS, openBrowser, serve, sleep, waitFor, watchConsole } from './lib.mjs';
 
 const FIRST_VISIT_BUDGET = 2.5e6; // bytes over the wire before the first game frame
-const FIRST_FRAME_LIMIT_MS = 30000; // a broken page, not a slow one, on a loaded machine
+// Upper bounds for a broken page, never a speed verdict: at this pixel ratio software WebGL draws
+// a frame or two a second on a fast machine, and a loaded two-core one is several times slower.
+const FIRST_FRAME_LIMIT_MS = 120000;
+const EVENT_LIMIT_MS = 60000; // a log line or a few frames after an event
+const UPDATE_LIMIT_MS = 300000; // the browser's own pace in taking up a new version
 const PHONE = { width: 390, height: 844 };
 const KINDS = ['[25]', '[35]', '[50]', '[40,60,60]', '[70,80,70]', '[60,50,60,50,90]'];
 
@@ -28,7 +35,8 @@ function record(name, problem) {
   console.log(`${problem ? 'FAIL' : 'ok  '} ${String(results.length).padStart(2)}. ${name}${problem ? ': ' + problem : ''}`);
 }
 
-const status = (page) => page.evaluate(() => (window.poolparkStatus ? { ...window.poolparkStatus } : null));
+// Null while the page is between two documents (the page loads itself again to switch versions).
+const status = (page) => page.evaluate(() => (window.poolparkStatus ? { ...window.poolparkStatus } : null)).catch(() => null);
 
 async function firstFrame(page) {
   await waitFor(async () => {
@@ -37,6 +45,7 @@ async function firstFrame(page) {
   }, FIRST_FRAME_LIMIT_MS, 100);
   const s = await status(page);
   if (!s) return { s, problem: 'no poolparkStatus on the page' };
+  if (s.phase === 'other-tab') return { s, problem: 'refused as another tab' };
   if (s.firstFrameMs === null) return { s, problem: `no first frame within ${FIRST_FRAME_LIMIT_MS / 1000} s (phase ${s.phase}: ${s.message})` };
   return { s, problem: null };
 }
@@ -121,12 +130,50 @@ async function manifestProblem(page, base) {
 
 // The page's log says what the game did; waits for a line matching re after running act.
 async function saysAfter(page, re, act) {
-  const said = page.waitForEvent('console', { predicate: (m) => re.test(m.text()), timeout: 10000 }).catch(() => null);
+  const said = page.waitForEvent('console', { predicate: (m) => re.test(m.text()), timeout: EVENT_LIMIT_MS }).catch(() => null);
   await act();
   return !!(await said);
 }
 
-const server = await serve(resolve(dir));
+// A copy of the page, so that a "new build" can be made of it (step 8).
+const site = mkdtempSync(join(tmpdir(), 'poolpark-site-'));
+process.once('exit', () => rmSync(site, { recursive: true, force: true }));
+cpSync(resolve(dir), site, { recursive: true });
+
+// A new build as the browser sees one: a changed page and a worker of another version.
+function newBuild() {
+  for (const name of ['poolpark.html', 'sw.js']) {
+    for (const copy of ['.br', '.gz']) rmSync(join(site, name + copy), { force: true });
+  }
+  writeFileSync(join(site, 'poolpark.html'), readFileSync(join(site, 'poolpark.html'), 'utf8').replace('<head>', '<head><meta name="poolpark-e2e-build" content="2">'));
+  const worker = readFileSync(join(site, 'sw.js'), 'utf8');
+  const next = worker.replace(/const VERSION = "([0-9a-f]+)"/, (_, v) => `const VERSION = "${v}e2e"`);
+  if (next === worker) throw new Error('sw.js has no VERSION to change');
+  writeFileSync(join(site, 'sw.js'), next);
+}
+
+// The least a WebGL 2 game can do before its first frame: a page that clears a canvas of the
+// same size once, beside the game's files.
+const EMPTY_PAGE = 'e2e-empty-webgl2.html';
+const REPEATS = 3;
+writeFileSync(join(site, EMPTY_PAGE), `<!doctype html><html lang="en"><head><meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1"><title>empty</title><link rel="icon" href="data:,">
+<style>html, body { margin: 0; height: 100%; } canvas { display: block; width: 100%; height: 100%; }</style>
+</head><body><canvas id="c"></canvas><script>
+const c = document.getElementById('c');
+c.width = Math.round(c.clientWidth * devicePixelRatio);
+c.height = Math.round(c.clientHeight * devicePixelRatio);
+const gl = c.getContext('webgl2');
+requestAnimationFrame(() => {
+  gl.clearColor(0.04, 0.23, 0.36, 1);
+  gl.clear(gl.COLOR_BUFFER_BIT);
+  window.emptyFirstFrameMs = performance.now();
+});
+</script></body></html>
+`);
+const figures = [];
+
+const server = await serve(site);
 const url = `${server.base}/poolpark.html`;
 const browser = await openBrowser(WEBGL_FLAGS, PHONE, { deviceScaleFactor: 3, isMobile: true, hasTouch: true });
 const faults = [];
@@ -171,10 +218,10 @@ try {
       const cache = await caches.open(names.find((n) => n.startsWith('poolpark-')) || 'none');
       const kept = (await cache.keys()).map((r) => new URL(r.url).pathname);
       return { names, kept };
-    }), 30000, 250);
+    }), EVENT_LIMIT_MS, 250);
     const files = await page.evaluate(() => [...document.scripts].map((s) => s.src).filter((s) => s));
     let problem = null;
-    if (!w) problem = `no service worker controls the page after 30 s (worker: ${(await status(page)).worker})`;
+    if (!w) problem = `no service worker controls the page after ${EVENT_LIMIT_MS / 1000} s (worker: ${(await status(page)).worker})`;
     else {
       const want = ['/poolpark.html', '/poolpark.webmanifest', ...files.map((s) => new URL(s).pathname)];
       const missing = want.filter((p) => !w.kept.includes(p));
@@ -194,13 +241,13 @@ try {
     const s = await waitFor(async () => {
       const st = await status(page);
       return st.fullscreen !== null && (st.fullscreen !== 'on' || st.orientation !== null) ? st : null;
-    }, 5000, 100);
+    }, EVENT_LIMIT_MS, 100);
     const after = await page.evaluate(() => {
       const ctx = window.Module && Module.SDL2 && Module.SDL2.audioContext;
       return { audio: ctx ? ctx.state : 'none', fullscreen: !!document.fullscreenElement, lock: window.ppSpy.lock, resumes: window.ppSpy.resumes };
     });
     let problem = null;
-    if (!s) problem = 'the tap asked for nothing (no fullscreen request within 5 s)';
+    if (!s) problem = `the tap asked for nothing (no fullscreen request within ${EVENT_LIMIT_MS / 1000} s)`;
     else if (s.fullscreen !== 'on' || !after.fullscreen) problem = `fullscreen: ${s.fullscreen}`;
     else if (after.lock.join() !== 'portrait') problem = `the orientation lock asked for ${after.lock.join() || 'nothing'}`;
     else if (before.audio !== 'suspended') problem = `the sound is ${before.audio} before any gesture`;
@@ -245,7 +292,7 @@ try {
     const s = await waitFor(async () => {
       const st = await status(second);
       return st && st.lock !== null ? st : null;
-    }, 10000, 100);
+    }, EVENT_LIMIT_MS, 100);
     await sleep(1000); // time for a wrongly started game to begin
     const seen = await second.evaluate(() => ({
       text: document.querySelector('#message').hidden ? '' : document.querySelector('#message').innerText,
@@ -278,6 +325,93 @@ try {
     }
     record(`with the network off a reload reaches the first frame (${offline.s && offline.s.firstFrameMs !== null ? Math.round(offline.s.firstFrameMs) + ' ms' : '-'}) with the save intact`, offProblem);
     await browser.context.setOffline(false);
+
+    // 8. A new build while a game runs: it installs and waits, the game goes on; the next start
+    // is the new version.
+    newBuild();
+    const during = await second.evaluate(async (limit) => {
+      window.ppSameGame = true;
+      const reg = await navigator.serviceWorker.getRegistration();
+      await reg.update();
+      for (let i = 0; i < limit / 100 && !reg.waiting; i++) await new Promise((r) => setTimeout(r, 100));
+      return { waiting: !!reg.waiting, frames: window.poolparkStatus.frames };
+    }, EVENT_LIMIT_MS);
+    // Frames come slowly at this pixel ratio with software WebGL: a few seconds for the next ones.
+    let still = null;
+    await waitFor(async () => {
+      still = await second.evaluate(() => ({
+        same: window.ppSameGame === true,
+        frames: window.poolparkStatus.frames,
+        build: !!document.querySelector('meta[name="poolpark-e2e-build"]'),
+      }));
+      return still.frames > during.frames + 2;
+    }, EVENT_LIMIT_MS, 250);
+    let upProblem = null;
+    if (!during.waiting) upProblem = `the new worker did not install within ${EVENT_LIMIT_MS / 1000} s`;
+    else if (!still.same || still.build) upProblem = 'the page was replaced during the game';
+    else if (still.frames <= during.frames) upProblem = 'the game stopped while the new version installed';
+    // The player leaves the app (the tab closes) and starts it again in a new tab. Chromium
+    // activates the waiting version once the old one has no page and no work left, which may take
+    // it a while after the tab goes; a start meanwhile keeps the old version rather than wait long
+    // for the new. So: starts until the new version shows, each in a new tab, up to a bound.
+    await second.close();
+    let starts = 0;
+    if (!upProblem) {
+      const end = Date.now() + UPDATE_LIMIT_MS;
+      let after = null;
+      while (!upProblem && Date.now() < end) {
+        const tab = await browser.context.newPage();
+        faults.push(watchConsole(tab, 'next start', log));
+        starts++;
+        await tab.goto(url, { waitUntil: 'load' });
+        const next = await firstFrame(tab);
+        if (next.problem) upProblem = `start ${starts}: ${next.problem}`;
+        else {
+          after = await tab.evaluate(async () => ({
+            build: !!document.querySelector('meta[name="poolpark-e2e-build"]'),
+            caches: await caches.keys(),
+            update: window.poolparkStatus.update,
+          }));
+        }
+        await tab.close();
+        if (after && after.build) break;
+        await sleep(5000);
+      }
+      if (!upProblem && !(after && after.build)) {
+        upProblem = `after ${starts} starts in ${UPDATE_LIMIT_MS / 1000} s the game is still the old page (update: ${after && after.update}; caches ${after && after.caches.join(', ')})`;
+      } else if (!upProblem && (after.caches.length !== 1 || !/e2e$/.test(after.caches[0]))) {
+        upProblem = `caches after the switch: ${after.caches.join(', ')}`;
+      }
+    }
+    record(`a new build installs during a game without touching it, and a next start is the new version (start ${starts})`, upProblem);
+
+    // 9. Figures, not verdicts: a repeat visit's first frame beside an empty WebGL 2 page's from
+    // the same server, in the same browser and profile (the medians of a few starts). Each start
+    // is a new tab, as a player's next visit is: a reload would also wait for the running game's
+    // own teardown.
+    const median = (xs) => (xs.length ? [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)] : null);
+    async function startOnce(address, read) {
+      const tab = await browser.context.newPage();
+      faults.push(watchConsole(tab, 'repeat visit', log));
+      await tab.goto(address, { waitUntil: 'load' });
+      const ms = await read(tab);
+      await tab.close();
+      return ms;
+    }
+    const game = [];
+    const empty = [];
+    for (let i = 0; i < REPEATS; i++) {
+      const g = await startOnce(url, async (tab) => {
+        const r = await firstFrame(tab);
+        return r.problem ? null : r.s.firstFrameMs;
+      });
+      if (g !== null) game.push(g);
+      const e = await startOnce(`${server.base}/${EMPTY_PAGE}`, (tab) => waitFor(() => tab.evaluate(() => window.emptyFirstFrameMs), EVENT_LIMIT_MS, 20));
+      if (e) empty.push(e);
+    }
+    const g = median(game), e = median(empty);
+    figures.push(`repeat visit's first frame ${g === null ? '-' : Math.round(g) + ' ms'}, an empty WebGL 2 page's ` +
+      `${e === null ? '-' : Math.round(e) + ' ms'}${g !== null && e ? ` (${(g / e).toFixed(1)}x; goal 1.5x)` : ''}, medians of ${REPEATS}`);
   }
 } catch (e) {
   record('the run', e.stack || String(e));
@@ -286,6 +420,7 @@ try {
   await server.stop();
 }
 
+for (const f of figures) console.log(`figure: ${f}`);
 const all = faults.flat();
 record('the console has no errors', all.length ? all.join('\n    ') : null);
 const failed = results.filter((r) => r.problem);
