@@ -316,6 +316,8 @@ try {
       // What a headless browser cannot show: the phone's vibrations and the storage's persist.
       await page.addInitScript(() => {
         window.ppSpy = { vibrate: [], persist: 0 };
+        // The autopilot plays without a tap; a player has tapped before anything vibrates.
+        Object.defineProperty(navigator, 'userActivation', { value: { hasBeenActive: true, isActive: false } });
         navigator.vibrate = (pattern) => {
           window.ppSpy.vibrate.push(JSON.stringify(pattern));
           return true;

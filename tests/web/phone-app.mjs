@@ -20,7 +20,6 @@ const FIRST_FRAME_LIMIT_MS = 120000;
 const EVENT_LIMIT_MS = 60000; // a log line or a few frames after an event
 const UPDATE_LIMIT_MS = 300000; // the browser's own pace in taking up a new version
 const PHONE = { width: 390, height: 844 };
-const KINDS = ['[25]', '[35]', '[50]', '[40,60,60]', '[70,80,70]', '[60,50,60,50,90]'];
 
 const dir = process.argv[2];
 if (!dir) {
@@ -235,7 +234,7 @@ try {
   {
     const before = await page.evaluate(() => {
       const ctx = window.Module && Module.SDL2 && Module.SDL2.audioContext;
-      return { audio: ctx ? ctx.state : 'none', fullscreen: !!document.fullscreenElement };
+      return { audio: ctx ? ctx.state : 'none', fullscreen: !!document.fullscreenElement, vibrate: window.ppSpy.vibrate.length };
     });
     await page.touchscreen.tap(PHONE.width / 2, 120);
     const s = await waitFor(async () => {
@@ -251,8 +250,9 @@ try {
     else if (s.fullscreen !== 'on' || !after.fullscreen) problem = `fullscreen: ${s.fullscreen}`;
     else if (after.lock.join() !== 'portrait') problem = `the orientation lock asked for ${after.lock.join() || 'nothing'}`;
     else if (before.audio !== 'suspended') problem = `the sound is ${before.audio} before any gesture`;
+    else if (before.vibrate) problem = `${before.vibrate} vibrations before any tap (the browser refuses them with a console error)`;
     else if (after.audio !== 'running') problem = `the sound is ${after.audio} after the tap (resumed on: ${after.resumes.join(', ') || 'nothing'})`;
-    record(`the first tap goes fullscreen, locks portrait (${s ? s.orientation : '-'}) and lets the sound play (${before.audio} before, ${after.audio} after)`, problem);
+    record(`nothing vibrates before the first tap, which goes fullscreen, locks portrait (${s ? s.orientation : '-'}) and lets the sound play (${before.audio} before, ${after.audio} after)`, problem);
     await page.evaluate(() => document.fullscreenElement && document.exitFullscreen()).catch(() => {});
   }
 

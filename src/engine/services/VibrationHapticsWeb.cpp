@@ -27,8 +27,12 @@ std::string VibrationHaptics::Pattern(HapticKind kind) {
 void VibrationHaptics::Play(HapticKind kind) {
     const std::string pattern = Pattern(kind);
     // clang-format off
+    // Before the player's first tap the browser refuses the call with a console error.
     EM_ASM({
-        if (typeof navigator.vibrate == 'function') navigator.vibrate(JSON.parse(UTF8ToString($0)));
+        var asked = navigator.userActivation;
+        if (typeof navigator.vibrate == 'function' && (!asked || asked.hasBeenActive)) {
+            navigator.vibrate(JSON.parse(UTF8ToString($0)));
+        }
     }, pattern.c_str());
     // clang-format on
 }
