@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """Draws the game's icon (a pool with a swim ring on a park-green tile) at
-64, 128, 256 and 512 px into assets/icons/, and the web page's app icons into
-apps/poolpark/web/icons/: the tile at 192 and 512 px, and a maskable 512 px
-form (opaque grass to the edges, the picture inside the middle 80 % circle a
-launcher may cut to). Plain numpy, supersampled for smooth edges, written as
-PNG with zlib: no image library needed.
+16, 22, 24, 32, 48, 64, 128, 256 and 512 px into assets/icons/ (the small
+sizes are the ones menus and panels ask the icon theme for), and the web page's
+app icons into apps/poolpark/web/icons/: the tile at 192 and 512 px, and a
+maskable 512 px form (opaque grass to the edges, the picture inside the middle
+80 % circle a launcher may cut to). Plain numpy, supersampled for smooth edges,
+written as PNG with zlib: no image library needed.
 
     /usr/bin/python3 tools/art/make_icon.py
 """
@@ -14,10 +15,12 @@ from pathlib import Path
 
 import numpy as np
 
-SIZES = (64, 128, 256, 512)
+SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)
 WEB_SIZES = (192, 512)
 WEB_MASKABLE_SIZES = (512,)
 SUPER = 4
+# Small sizes take more samples a pixel: their edges are most of the picture.
+SUPER_SMALL = 8
 ROOT = Path(__file__).resolve().parents[2]
 OUT = ROOT / "assets" / "icons"
 WEB_OUT = ROOT / "apps" / "poolpark" / "web" / "icons"
@@ -50,7 +53,8 @@ def paint(img, mask, colour, alpha=1.0):
 
 
 def draw(n, maskable=False):
-    s = n * SUPER
+    sup = SUPER if n >= 64 else SUPER_SMALL
+    s = n * sup
     y, x = np.mgrid[0:s, 0:s].astype(np.float64) / s  # 0..1, y down
     img = np.zeros((s, s, 4))
     if maskable:
@@ -90,10 +94,10 @@ def draw(n, maskable=False):
     paint(img, d < 0.105, GOLD)
     dollar = (np.abs(x - cx) < 0.014) & (np.abs(y - cy) < 0.07)
     paint(img, dollar, GOLD_DARK)
-    # Down-sample: the mean of each SUPER×SUPER block, with premultiplied colour.
+    # Down-sample: the mean of each sup×sup block, with premultiplied colour.
     pre = img.copy()
     pre[..., :3] *= pre[..., 3:]
-    small = pre.reshape(n, SUPER, n, SUPER, 4).mean(axis=(1, 3))
+    small = pre.reshape(n, sup, n, sup, 4).mean(axis=(1, 3))
     a = small[..., 3:]
     small[..., :3] = np.where(a > 0, small[..., :3] / np.maximum(a, 1e-9), 0)
     return (np.clip(small, 0, 1) * 255 + 0.5).astype(np.uint8)
