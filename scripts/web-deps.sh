@@ -70,7 +70,7 @@ SOURCES=(libsdl2 libsdl2-mixer bullet sqlite3)
 # libraries copied into the prefix.
 PACKAGES=(
   emscripten nodejs chromium dpkg-dev cmake ninja-build make gcc libc6-dev tcl xz-utils
-  python3 vorbis-tools
+  python3 vorbis-tools brotli gzip
   nlohmann-json3-dev libglm-dev libspdlog-dev libfmt-dev libtinygltf-dev libstb-dev
 )
 HEADER_PACKAGES=(nlohmann-json3-dev libglm-dev libspdlog-dev libfmt-dev libtinygltf-dev libstb-dev)

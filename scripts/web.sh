@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The game in a web browser: builds poolpark.html/.js/.wasm/.data into build/web/ with Debian's
+# The game in a web browser: builds the page (poolpark.html and its files) into build/web/ with Debian's
 # Emscripten and serves them on http://127.0.0.1:PORT/poolpark.html.
 #
 #   scripts/web.sh                 set up, build, serve (port 8080, or --port N)
+#                                  (build/web is the page to put on a host; see the README)
 #   scripts/web.sh --build-only    set up and build, no server
 #   scripts/web.sh --test          set up, build, then the web tests: the simulator under node
 #                                  against the native one, and the page in headless Chromium
@@ -42,12 +43,14 @@ export EMSDK_PYTHON=/usr/bin/python3
 echo "web.sh: building the page (libraries from $PREFIX)" >&2
 cmake --preset web >/dev/null
 cmake --build --preset web
-for f in poolpark.html poolpark.js poolpark.wasm poolpark.data; do
+# The packed page (scripts/web-package.py): the page, its content-hashed files, the worker and the
+# manifest.
+for f in poolpark.html sw.js poolpark.webmanifest; do
   [ -s "build/web/$f" ] || { echo "web.sh: build/web/$f was not made" >&2; exit 1; }
 done
-wasm=$(stat -c %s build/web/poolpark.wasm)
-data=$(stat -c %s build/web/poolpark.data)
-awk -v w="$wasm" -v d="$data" 'BEGIN { printf "web.sh: build/web/poolpark.html: .wasm %.2f MB + .data %.2f MB = %.2f MB to download\n", w / 1e6, d / 1e6, (w + d) / 1e6 }' >&2
+for ext in js wasm data; do
+  compgen -G "build/web/poolpark.*.$ext.br" >/dev/null || { echo "web.sh: build/web has no poolpark.<hash>.$ext.br" >&2; exit 1; }
+done
 
 case "$mode" in
   build) exit 0 ;;

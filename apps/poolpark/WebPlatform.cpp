@@ -121,14 +121,25 @@ void OneFrame() {
 }
 
 // A hidden tab draws no frames, but its sound would play on and its clock run: the game pauses at
-// once, and its save is copied while the page can still do it.
-EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
-    if (!gGame) return EM_FALSE;
-    const bool visible = !event->hidden;
-    Log::Info(visible ? "page visible: play resumes" : "page hidden: play paused");
-    gGame->Session().GetWorld().Focus(visible);
-    SyncSave();
-    return EM_FALSE;
+// once, and its save is copied while the page can still do it. A phone held sideways shows the
+// page's "turn your phone" note over a game that goes on drawing: it pauses as a window that lost
+// its focus does, from the next frame. The page tells (visibilitychange, pagehide, the
+// orientation) and mutes its sound itself.
+void Pause(bool paused, bool hidden, const std::string& why) {
+    if (!gGame) return;
+    Log::Info(why + (paused ? ": play paused" : ": play resumes"));
+    if (hidden) {
+        gGame->Session().GetWorld().Focus(!paused);
+        SyncSave();
+        return;
+    }
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    if (!window) return;
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = paused ? SDL_WINDOWEVENT_FOCUS_LOST : SDL_WINDOWEVENT_FOCUS_GAINED;
+    event.window.windowID = SDL_GetWindowID(window);
+    SDL_PushEvent(&event);
 }
 
 void Start() {
@@ -171,7 +182,6 @@ int WindowPlatform::RunFrames(std::unique_ptr<Game> game) {
     gGame = std::move(game);
     gSyncedCommits = 0;
     SyncSave();
-    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
     // The browser calls the frames at the display's pace; this returns at once.
     emscripten_set_main_loop(OneFrame, 0, EM_FALSE);
     return 0;
@@ -196,6 +206,12 @@ extern "C" {
 // Called by the page once the save folder has been read from IndexedDB.
 EMSCRIPTEN_KEEPALIVE void poolpark_web_start() {
     pp::Start();
+}
+
+// Called by the page when it is hidden or shown (hidden 1), or the phone is turned (hidden 0); why
+// says what happened.
+EMSCRIPTEN_KEEPALIVE void poolpark_web_pause(int paused, int hidden, const char* why) {
+    pp::Pause(paused != 0, hidden != 0, why ? why : "page");
 }
 
 EMSCRIPTEN_KEEPALIVE void poolpark_web_synced(int ok) {

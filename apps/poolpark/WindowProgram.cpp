@@ -29,6 +29,9 @@
 #include "engine/services/LocalAdService.h"
 #include "engine/services/Log.h"
 #include "engine/services/SdlHaptics.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/services/VibrationHaptics.h"
+#endif
 #include "engine/services/SdlMixerAudio.h"
 #include "engine/services/Services.h"
 #include "engine/time/Time.h"
@@ -527,9 +530,14 @@ class WindowGame final : public WindowPlatform::Game {
         auto ownedAds = std::make_unique<LocalAdService>(&session.Events());
         ads_ = ownedAds.get();
         session.UseAds(std::move(ownedAds));
+#ifdef __EMSCRIPTEN__
+        // A phone's motor through the browser.
+        session.UseHaptics(std::make_unique<VibrationHaptics>());
+#else
         auto ownedHaptics = std::make_unique<SdlHaptics>();
         haptics_ = ownedHaptics.get();
         session.UseHaptics(std::move(ownedHaptics));
+#endif
         session.UseAudio(MakeAudio(options.assetsDir));
         // The park loads before the window opens: a bad layout is refused without a flash of window.
         GameWindow::InitVideo();
@@ -596,7 +604,9 @@ class WindowGame final : public WindowPlatform::Game {
         last_ = SteadyClock::now();
     }
 
-    GameSession& Session() override { return *session_; }
+    GameSession& Session() override {
+        return *session_;
+    }
 
     bool Frame() override {
         if (input_->QuitRequested() || shotTaken_ || controls_->QuitAsked()) return false;
@@ -643,7 +653,7 @@ class WindowGame final : public WindowPlatform::Game {
             }
         }
         world_->Frame(dt);
-        haptics_->Update(dt);
+        if (haptics_) haptics_->Update(dt);
         SDL_GL_SwapWindow(window_->Get());
         WindowPlatform::FrameDrawn(*this);
 
@@ -670,7 +680,9 @@ class WindowGame final : public WindowPlatform::Game {
     }
 
   private:
-    static int FrameRate() { return Time::targetFrameRate > 0 ? Time::targetFrameRate : kDefaultFrameRate; }
+    static int FrameRate() {
+        return Time::targetFrameRate > 0 ? Time::targetFrameRate : kDefaultFrameRate;
+    }
 
     void Draw() {
         DrawOverlay(*renderer_, ads_->GetOverlay(input_->WindowSize()));
@@ -707,7 +719,7 @@ class WindowGame final : public WindowPlatform::Game {
     std::unique_ptr<WindowControls> controls_;
     std::unique_ptr<GameSession> session_;
     LocalAdService* ads_ = nullptr;
-    SdlHaptics* haptics_ = nullptr;
+    SdlHaptics* haptics_ = nullptr;  // the desktop's, which plays its later pulses a frame at a time
     World* world_ = nullptr;
     std::unique_ptr<GameWindow> window_;
     std::unique_ptr<GlRenderer> renderer_;

@@ -5,8 +5,9 @@
 //
 //   node browser-e2e.mjs PAGE_DIR [--screenshot OUT.png] [--keep DIR]
 //
-// PAGE_DIR holds poolpark.html/.js/.wasm/.data. --keep keeps the screenshots and the console log.
-import { copyFileSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+// PAGE_DIR is the packed page (build/web: poolpark.html, poolpark.<hash>.js/.wasm/.data, the worker).
+// --keep keeps the screenshots and the console log.
+import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import {
@@ -15,7 +16,7 @@ import {
 } from './lib.mjs';
 
 const FIRST_FRAME_GOAL_MS = 3000; // what a player should wait at most
-const FIRST_FRAME_LIMIT_MS = 15000; // beyond this the page is broken, even on a loaded machine
+const FIRST_FRAME_LIMIT_MS = 90000; // beyond this the page is broken, even on a loaded two-core machine
 const SETTLE_MS = 1000; // the first run's view as the player sees it once the first frames have passed
 // The autopilot cleans pool 0 in about 10 s and ends the tutorial in about 30 s here (software
 // rendering, some 10 frames a second); the limits leave room for a slower machine.
@@ -196,9 +197,16 @@ async function newPage(browser, label) {
 let server = null;
 const faultLists = [];
 try {
-  figures.wasm = fileSize(join(dir, 'poolpark.wasm'));
-  figures.data = fileSize(join(dir, 'poolpark.data'));
-  figures.js = fileSize(join(dir, 'poolpark.js'));
+  const packed = (ext) => {
+    const name = readdirSync(dir).find((n) => new RegExp(`^poolpark\\.[0-9a-f]{16}\\.${ext}$`).test(n));
+    return name ? { raw: fileSize(join(dir, name)), br: fileSize(join(dir, name + '.br')), gz: fileSize(join(dir, name + '.gz')) } : null;
+  };
+  for (const ext of ['wasm', 'data', 'js']) {
+    const f = packed(ext);
+    figures[ext] = f ? f.raw : null;
+    figures[ext + 'Br'] = f ? f.br : null;
+    figures[ext + 'Gz'] = f ? f.gz : null;
+  }
   if (fileSize(join(dir, 'poolpark.html')) === null) throw new Error(`${dir}/poolpark.html is missing (build the web game first)`);
   server = await serve(dir);
   const url = `${server.base}/poolpark.html`;
@@ -258,7 +266,7 @@ try {
     const page = browser.context.pages()[0] || (await browser.context.newPage());
     watchConsole(page, 'failed download', consoleLog); // its errors are the point here
     try {
-      await page.route('**/poolpark.data', (r) => r.fulfill({ status: 404, body: 'gone' }));
+      await page.route('**/poolpark.*.data', (r) => r.fulfill({ status: 404, body: 'gone' }));
       await page.goto(url, { waitUntil: 'load' });
       const s = await waitFor(async () => {
         const st = await status(page);
@@ -305,6 +313,23 @@ try {
     const { page, faults: f } = await newPage(browser, 'autoplay');
     faultLists.push(f);
     try {
+      // What a headless browser cannot show: the phone's vibrations and the storage's persist.
+      await page.addInitScript(() => {
+        window.ppSpy = { vibrate: [], persist: 0 };
+        // The autopilot plays without a tap; a player has tapped before anything vibrates.
+        Object.defineProperty(navigator, 'userActivation', { value: { hasBeenActive: true, isActive: false } });
+        navigator.vibrate = (pattern) => {
+          window.ppSpy.vibrate.push(JSON.stringify(pattern));
+          return true;
+        };
+        if (navigator.storage && navigator.storage.persist) {
+          const persist = navigator.storage.persist.bind(navigator.storage);
+          navigator.storage.persist = () => {
+            window.ppSpy.persist++;
+            return persist();
+          };
+        }
+      });
       await page.goto(`${url}?args=--autoplay`, { waitUntil: 'load' });
       let problem = frameProblem(await firstFrame(page), 'autoplay');
       const t0 = Date.now();
@@ -337,6 +362,22 @@ try {
         }
       }
       record(`autoplay cleans pool 0${figures.cleanS ? ` (${figures.cleanS.toFixed(0)} s)` : ''} and the park shows`, problem);
+
+      // Each dirt item sucked up and the pool cleaned ask for a medium haptic (the settings'
+      // vibration is on in a fresh save); the cooldown lets a few through.
+      {
+        const spy = await page.evaluate(() => window.ppSpy);
+        let p = problem ? 'autoplay did not get there' : null;
+        if (!p && spy.vibrate.length === 0) p = 'no navigator.vibrate call while pool 0 was cleaned';
+        else if (!p && spy.vibrate.some((v) => v !== '[35]')) p = `patterns ${[...new Set(spy.vibrate)].join(' ')}, not the medium impact's [35]`;
+        figures.vibrations = spy.vibrate.length;
+        record(`cleaning pool 0 vibrates the phone (${spy.vibrate.length} medium impacts)`, p);
+        const asked = p ? null : await waitFor(() => page.evaluate(() => window.ppSpy.persist > 0 && window.poolparkStatus.persisted !== 'asked'), 30000, 250);
+        const st = await status(page);
+        record(`with progress the page asks once for persistent storage (answer: ${st.persisted})`,
+          problem ? 'autoplay did not get there' : !asked ? 'navigator.storage.persist was not called within 30 s of pool 0 being clean'
+            : (await page.evaluate(() => window.ppSpy.persist)) !== 1 ? 'asked more than once' : null);
+      }
 
       // A launch while the first-run tutorial is pending opens in pool 0's cleaning again (the
       // first run's own flow); once it is done, a launch opens in the park.
@@ -376,6 +417,22 @@ try {
       }
       record(`after the tutorial${figures.tutorialS ? ` (${figures.tutorialS.toFixed(0)} s)` : ''} a reload keeps the progress (pool 0 clean, the park's start screen on the first frame)`, reloadProblem);
       record('PLAY on the start screen starts the game, by a tap and by a mouse click', inputProblem);
+
+      // The network off: the service worker's copy starts the game, the progress all there.
+      let offlineProblem = inputProblem === null ? null : 'no game to start offline';
+      if (!offlineProblem) {
+        await browser.context.setOffline(true);
+        await page.goto(url, { waitUntil: 'load' });
+        const s = await firstFrame(page);
+        offlineProblem = frameProblem(s, 'offline');
+        const st = offlineProblem ? null : await store(page);
+        if (!offlineProblem && (!st || st.poolID_0_isClean !== 1 || st.tutorial !== 1)) {
+          offlineProblem = `offline the save has poolID_0_isClean = ${st && st.poolID_0_isClean}, tutorial = ${st && st.tutorial}`;
+        }
+        figures.offlineFirstFrameMs = s && s.firstFrameMs;
+        await browser.context.setOffline(false);
+      }
+      record('with the network off a reload starts the game from the service worker, pool 0 clean and the tutorial done', offlineProblem);
     } finally {
       await browser.close();
     }
@@ -394,7 +451,10 @@ const sum = figures.wasm !== null && figures.data !== null ? figures.wasm + figu
 console.log('');
 console.log(`first frame:   ${figures.firstFrameMs ? Math.round(figures.firstFrameMs) + ' ms' : '-'} after navigation (goal ${FIRST_FRAME_GOAL_MS} ms)` +
   `${figures.reloadFirstFrameMs ? `; after the reload ${Math.round(figures.reloadFirstFrameMs)} ms` : ''}`);
-console.log(`download:      .wasm ${mb(figures.wasm)} + .data ${mb(figures.data)} = ${mb(sum)} (goal 8 MB); .js ${mb(figures.js)}`);
+console.log(`files:         .wasm ${mb(figures.wasm)} + .data ${mb(figures.data)} = ${mb(sum)}; .js ${mb(figures.js)}`);
+const brSum = figures.wasmBr !== null && figures.dataBr !== null && figures.jsBr !== null ? figures.wasmBr + figures.dataBr + figures.jsBr : null;
+const gzSum = figures.wasmGz !== null && figures.dataGz !== null && figures.jsGz !== null ? figures.wasmGz + figures.dataGz + figures.jsGz : null;
+console.log(`compressed:    brotli ${mb(brSum)}, gzip ${mb(gzSum)} (.wasm + .data + .js)`);
 if (figures.fps !== undefined) console.log(`frames:        ${figures.fps} a second in the first run, ${SETTLE_MS / 1000} s after the first frame`);
 if (figures.parkS) {
   console.log(`autoplay:      pool 0 clean after ${figures.cleanS.toFixed(1)} s, the park after ${figures.parkS.toFixed(1)} s` +

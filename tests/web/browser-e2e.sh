@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The web game in Debian's headless Chromium: the first frame, the first run's pool view, an
-# autoplayed game reaching the park and keeping it over a reload, a console without errors; then
-# browsers without WebGL 2 get the page's message.
+# autoplayed game reaching the park and keeping it over a reload and offline, a console without
+# errors; browsers without WebGL 2 get the page's message; then the phone app (phone-app.mjs:
+# the download, the manifest, the service worker, the first tap, sideways, hidden, two tabs).
 #
 #   tests/web/browser-e2e.sh PAGE_DIR [--screenshot OUT.png] [--keep DIR]
 #
-# PAGE_DIR holds poolpark.html/.js/.wasm/.data (build/web after scripts/web.sh --build-only).
+# PAGE_DIR is the packed page (build/web after scripts/web.sh --build-only).
 # Chromium is the one on PATH, or $POOLPARK_CHROMIUM; playwright-core (pinned in
 # package-lock.json) drives it and never downloads a browser of its own.
 set -euo pipefail
@@ -30,6 +31,7 @@ if [ "$have" != "$want" ]; then
 fi
 
 rc=0
-timeout -k 10 900 node "$HERE/browser-e2e.mjs" "$PAGE_DIR" "$@" || rc=1
-timeout -k 10 120 node "$HERE/no-webgl2.mjs" "$PAGE_DIR" || rc=1
+timeout -k 10 1800 node "$HERE/browser-e2e.mjs" "$PAGE_DIR" "$@" || rc=1
+timeout -k 10 600 node "$HERE/no-webgl2.mjs" "$PAGE_DIR" || rc=1
+timeout -k 10 1200 node "$HERE/phone-app.mjs" "$PAGE_DIR" || rc=1
 exit "$rc"

@@ -29,7 +29,7 @@ try {
       const faults = watchConsole(page, name, log);
       const gameFiles = [];
       page.on('request', (r) => {
-        if (/\/poolpark\.(js|wasm|data)$/.test(new URL(r.url()).pathname)) gameFiles.push(r.url());
+        if (/\/poolpark\.([0-9a-f]{16}\.)?(js|wasm|data)$/.test(new URL(r.url()).pathname)) gameFiles.push(r.url());
       });
       // Options from a link reach the game only when they cannot point it elsewhere.
       const args = ['--autoplay', '--seed=7', '--data-dir', '/tmp', '--remote-config=http://example.invalid/c.json', '--quality', 'fast'];

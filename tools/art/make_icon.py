@@ -1,8 +1,11 @@
 #!/usr/bin/python3
 """Draws the game's icon (a pool with a swim ring on a park-green tile) at
 16, 22, 24, 32, 48, 64, 128, 256 and 512 px into assets/icons/ (the small
-sizes are the ones menus and panels ask the icon theme for). Plain numpy, supersampled for
-smooth edges, written as PNG with zlib: no image library needed.
+sizes are the ones menus and panels ask the icon theme for), and the web page's
+app icons into apps/poolpark/web/icons/: the tile at 192 and 512 px, and a
+maskable 512 px form (opaque grass to the edges, the picture inside the middle
+80 % circle a launcher may cut to). Plain numpy, supersampled for smooth edges,
+written as PNG with zlib: no image library needed.
 
     /usr/bin/python3 tools/art/make_icon.py
 """
@@ -13,10 +16,16 @@ from pathlib import Path
 import numpy as np
 
 SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)
+WEB_SIZES = (192, 512)
+WEB_MASKABLE_SIZES = (512,)
 SUPER = 4
 # Small sizes take more samples a pixel: their edges are most of the picture.
 SUPER_SMALL = 8
-OUT = Path(__file__).resolve().parents[2] / "assets" / "icons"
+ROOT = Path(__file__).resolve().parents[2]
+OUT = ROOT / "assets" / "icons"
+WEB_OUT = ROOT / "apps" / "poolpark" / "web" / "icons"
+# The maskable form's picture, shrunk so that the deck's corners stay inside the safe circle.
+MASKABLE_SCALE = 0.75
 
 # The game's palette: park green, deck white, water turquoise, ring red, coin gold.
 GRASS = (0x5C, 0xC8, 0x4A)
@@ -43,17 +52,23 @@ def paint(img, mask, colour, alpha=1.0):
     img[..., 3:] = np.maximum(img[..., 3:], a)
 
 
-def draw(n):
+def draw(n, maskable=False):
     sup = SUPER if n >= 64 else SUPER_SMALL
     s = n * sup
     y, x = np.mgrid[0:s, 0:s].astype(np.float64) / s  # 0..1, y down
     img = np.zeros((s, s, 4))
+    if maskable:
+        # Grass to every edge (a launcher's mask may show any of it), the tile drawn smaller on top.
+        img[..., :3] = np.array(GRASS_DARK) / 255.0
+        img[..., 3] = 1.0
+        x = 0.5 + (x - 0.5) / MASKABLE_SCALE
+        y = 0.5 + (y - 0.5) / MASKABLE_SCALE
     # The tile: rounded, grass with a soft diagonal shade.
     tile = rounded_rect(x, y, 0.02, 0.02, 0.98, 0.98, 0.2)
     shade = np.clip((x + y) / 2, 0, 1)
     grass = np.array(GRASS) * (1 - shade[..., None] * 0.35) + np.array(GRASS_DARK) * shade[..., None] * 0.35
-    img[..., :3] = grass / 255.0 * tile[..., None]
-    img[..., 3] = tile
+    img[..., :3] = np.where(tile[..., None], grass / 255.0, img[..., :3])
+    img[..., 3] = np.maximum(img[..., 3], tile)
     # The deck around the pool, then the water with a depth gradient.
     paint(img, rounded_rect(x, y, 0.12, 0.16, 0.88, 0.86, 0.12), DECK)
     water = rounded_rect(x, y, 0.18, 0.22, 0.82, 0.80, 0.08)
@@ -105,6 +120,13 @@ def main():
     for n in SIZES:
         write_png(OUT / f"poolpark-{n}.png", draw(n))
         print(f"wrote {OUT / f'poolpark-{n}.png'}")
+    WEB_OUT.mkdir(parents=True, exist_ok=True)
+    for n in WEB_SIZES:
+        write_png(WEB_OUT / f"poolpark-{n}.png", draw(n))
+        print(f"wrote {WEB_OUT / f'poolpark-{n}.png'}")
+    for n in WEB_MASKABLE_SIZES:
+        write_png(WEB_OUT / f"poolpark-maskable-{n}.png", draw(n, maskable=True))
+        print(f"wrote {WEB_OUT / f'poolpark-maskable-{n}.png'}")
 
 
 if __name__ == "__main__":
