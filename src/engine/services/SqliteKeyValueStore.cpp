@@ -802,6 +802,7 @@ void SqliteKeyValueStore::Commit() {
     };
     if (tooOld()) {
         ++boundWaits_;
+        hurry_ = true;
         wake_.notify_one();
         drained_.wait(lock, [&] { return !tooOld(); });
     }
@@ -838,12 +839,18 @@ void SqliteKeyValueStore::WriterLoop() {
         if (stop_ || flush || (work && due)) {
             const bool last = stop_;
             const int ticket = flushAsked_;
+            hurry_ = false;
             lock.unlock();
             Drain(last || flush);
             lock.lock();
             flushDone_ = ticket;
             drained_.notify_all();
             if (last) return;
+            // One transaction every few milliseconds at most: frames that come faster (the
+            // simulator's) wait to be written together, and the game's thread rarely finds the
+            // lock taken.
+            wake_.wait_for(lock, kWriterLooksEvery,
+                           [this] { return stop_ || hurry_ || flushAsked_ != flushDone_; });
             continue;
         }
         // Nobody wakes it for a frame's batch: waking a thread costs the game's a system call,

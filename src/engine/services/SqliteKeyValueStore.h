@@ -203,6 +203,8 @@ class SqliteKeyValueStore final : public KeyValueStore {
     bool idle_ = false;
     bool backingOff_ = false;
     bool stop_ = false;
+    // The game waits at the bound: the writer writes at once.
+    bool hurry_ = false;
     int flushAsked_ = 0;
     int flushDone_ = 0;
     std::string sharedProblem_;
