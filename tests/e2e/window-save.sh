@@ -18,9 +18,22 @@ cp "$D/save.db" "$WORK/before.db"
 chmod 444 "$D/save.db"
 run_ok "${PLAYER[@]}" "$BIN" --data-dir "$D" --assets "$A" --events "$WORK/events.jsonl" \
   --screenshot "$WORK/unsaved.png" --at 1 || fail "the read-only run failed: $(tail -n 5 "$WORK/err")"
-chmod 644 "$D/save.db"
+cp "$WORK/err" "$WORK/unsaved.err"
+# A read-only disk takes no log either: the notice then sends the player nowhere.
+chmod 444 "$D/poolpark.log"
+chmod 555 "$D"
+run_ok "${PLAYER[@]}" "$BIN" --data-dir "$D" --assets "$A" --events "$WORK/events.jsonl" \
+  --screenshot "$WORK/unlogged.png" --at 1 || fail "the read-only disk's run failed: $(tail -n 5 "$WORK/err")"
+chmod 755 "$D"
+chmod 644 "$D/save.db" "$D/poolpark.log"
+grep -q "notice on screen: Progress is not being saved: the disk cannot be written" "$WORK/err" \
+  || fail "on a read-only disk the notice: $(grep -i 'notice\|log file' "$WORK/err")"
+mv "$WORK/unsaved.err" "$WORK/err"
 cmp -s "$D/save.db" "$WORK/before.db" || fail "the read-only save changed"
 [ "$(grep -c 'progress will not be kept' "$WORK/err")" = 1 ] || fail "not said once: $(cat "$WORK/err")"
+# The log is written here, so the notice may send the player to it.
+grep -q "notice on screen: Progress is not being saved (see poolpark.log)" "$WORK/err" \
+  || fail "the notice does not name the log: $(grep notice "$WORK/err")"
 
 # The strip: the top 3 % of a 720x1280 window (less its edges), mostly the notice's dark red.
 python3 - "$WORK/saving.png" "$WORK/unsaved.png" <<'PY' || fail "the notice is not drawn as it should be"
