@@ -3,6 +3,7 @@
 # exits 5 with one line naming the folder, and the first one's save ends exactly as the first one
 # left it. A hang-up quits like SIGTERM, with the play time written; kill -9 loses at most a few
 # seconds of it; the write-ahead log stays short through a whole game.
+PP_BUILD=release  # the sanitizers add nothing to what this checks (see lib.bash)
 source "$(dirname "$0")/lib.bash"
 
 START=2026-12-24T09:00:00
