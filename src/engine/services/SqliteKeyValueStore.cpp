@@ -696,7 +696,7 @@ void SqliteKeyValueStore::DeleteAll() {
 std::vector<KeyValueStore::Entry> SqliteKeyValueStore::All() {
     Stopwatch watch(micros_);
     std::map<std::string, Value, std::less<>> merged;
-    if (!pendingDeleteAll_) merged = committed_;
+    if (!pendingDeleteAll_) merged.insert(committed_.begin(), committed_.end());
     for (const auto& [key, change] : pending_) {
         if (change) {
             merged.insert_or_assign(key, *change);
@@ -772,15 +772,16 @@ void SqliteKeyValueStore::Commit() {
     batch.deleteAll = pendingDeleteAll_;
     if (pendingDeleteAll_) committed_.clear();
     batch.changes.reserve(pending_.size());
-    for (auto& [key, change] : pending_) {
-        if (change) {
-            committed_.insert_or_assign(key, *change);
+    // Taken out of the map node by node: the keys move into the batch, uncopied.
+    while (!pending_.empty()) {
+        auto node = pending_.extract(pending_.begin());
+        if (node.mapped()) {
+            committed_.insert_or_assign(node.key(), *node.mapped());
         } else {
-            committed_.erase(key);
+            committed_.erase(node.key());
         }
-        batch.changes.emplace_back(key, std::move(change));
+        batch.changes.emplace_back(std::move(node.key()), std::move(node.mapped()));
     }
-    pending_.clear();
     pendingDeleteAll_ = false;
     if (readOnly_ || !db_) return;
     if (!writer_.joinable()) {
