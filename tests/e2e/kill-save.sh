@@ -20,8 +20,12 @@ db = sqlite3.connect(sys.argv[1])
 ok = db.execute("PRAGMA integrity_check").fetchone()[0]
 if ok != "ok":
     sys.exit("integrity_check: " + ok)
+# Killed between making the file and its table: an empty save, which the next run fills.
+tables = [r[0] for r in db.execute("SELECT name FROM sqlite_master WHERE type = 'table'")]
+if tables not in ([], ["kv"]):
+    sys.exit(f"foreign tables: {tables}")
 kv = {k: (i if t == 0 else f if t == 1 else s) for k, t, i, f, s in
-      db.execute("SELECT key, type, ivalue, fvalue, svalue FROM kv")}
+      db.execute("SELECT key, type, ivalue, fvalue, svalue FROM kv")} if tables else {}
 db.close()
 
 log = open(sys.argv[1].rsplit("/", 1)[0] + "/poolpark.log", errors="replace").read()

@@ -3,6 +3,7 @@
 # exits 5 with one line naming the folder, and the first one's save ends exactly as the first one
 # left it. A hang-up quits like SIGTERM, with the play time written; kill -9 loses at most a few
 # seconds of it; the write-ahead log stays short through a whole game.
+PP_BUILD=release  # the sanitizers add nothing to what this checks (see lib.bash)
 source "$(dirname "$0")/lib.bash"
 
 START=2026-12-24T09:00:00
@@ -91,9 +92,10 @@ diff <(python3 -c "import json,sys; print(json.dumps(json.loads(sys.stdin.read()
   <"$WORK/first.out") <(dump "$D/save.db") >"$WORK/diff" \
   || fail "the save is not what the first simulator ended with: $(cat "$WORK/diff")"
 
-# 3. kill -9 loses at most the few seconds since the play time was last brought up to date. The
-# events file is written line by line, before the frame's save: its last line is no later than
-# the kill.
+# 3. kill -9 loses at most the few seconds since the play time was last brought up to date (5),
+# and the frames not yet written (a few milliseconds of the writer's, which a fast build fills
+# with a few seconds of play). The events file is written line by line, before the frame's save:
+# its last line is no later than the kill.
 K="$WORK/killed"
 "$SIM" --data-dir "$K" "${LONG[@]}" --seed 2 --events "$WORK/killed.jsonl" >/dev/null 2>&1 &
 pid=$!
@@ -102,7 +104,7 @@ kill -9 "$pid"
 wait "$pid" 2>/dev/null || true
 last="$(tail -n 1 "$WORK/killed.jsonl" | python3 -c "import json,sys; print(json.loads(sys.stdin.read())['t'])")"
 kept="$(stored "$K/save.db" playTimeSeconds)"
-python3 -c "import sys; sys.exit(0 if $last - 7 <= $kept <= $last + 1 else 1)" \
+python3 -c "import sys; sys.exit(0 if $last - 10 <= $kept <= $last + 1 else 1)" \
   || fail "killed after $last s of play, the save kept $kept s"
 
 # 4. A whole game, a commit every frame: the write-ahead log never grows past a few megabytes.

@@ -110,6 +110,12 @@ void OpenFile(const std::filesystem::path& file, size_t maxBytes) {
                                                                       std::max<size_t>(1, maxBytes), 1);
         sink->set_pattern(kPattern);
     } catch (const spdlog::spdlog_ex& e) {
+        // Lines no longer go to the file before: nothing may send the player to this one.
+        {
+            std::lock_guard lock(s.mutex);
+            if (s.fileSink) std::erase(s.logger->sinks(), s.fileSink);
+            s.fileSink.reset();
+        }
         Warning("Log: cannot open the log file " + file.string() + ": " + e.what());
         return;
     }

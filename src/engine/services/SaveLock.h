@@ -34,7 +34,7 @@ class SaveLock {
 
   private:
     std::filesystem::path path_;
-    int fd_ = -1;
+    [[maybe_unused]] int fd_ = -1;  // unused where files cannot be locked
     State state_ = State::Failed;
     int holder_ = 0;
     std::string problem_;

@@ -714,7 +714,7 @@ void SqliteKeyValueStore::DeleteAll() {
 std::vector<KeyValueStore::Entry> SqliteKeyValueStore::All() {
     Stopwatch watch(micros_);
     std::map<std::string, Value, std::less<>> merged;
-    if (!pendingDeleteAll_) merged = committed_;
+    if (!pendingDeleteAll_) merged.insert(committed_.begin(), committed_.end());
     for (const auto& [key, change] : pending_) {
         if (change) {
             merged.insert_or_assign(key, *change);
@@ -790,15 +790,16 @@ void SqliteKeyValueStore::Commit() {
     batch.deleteAll = pendingDeleteAll_;
     if (pendingDeleteAll_) committed_.clear();
     batch.changes.reserve(pending_.size());
-    for (auto& [key, change] : pending_) {
-        if (change) {
-            committed_.insert_or_assign(key, *change);
+    // Taken out of the map node by node: the keys move into the batch, uncopied.
+    while (!pending_.empty()) {
+        auto node = pending_.extract(pending_.begin());
+        if (node.mapped()) {
+            committed_.insert_or_assign(node.key(), *node.mapped());
         } else {
-            committed_.erase(key);
+            committed_.erase(node.key());
         }
-        batch.changes.emplace_back(key, std::move(change));
+        batch.changes.emplace_back(std::move(node.key()), std::move(node.mapped()));
     }
-    pending_.clear();
     pendingDeleteAll_ = false;
     if (readOnly_ || !db_) return;
     if (!writer_.joinable()) {
@@ -820,6 +821,7 @@ void SqliteKeyValueStore::Commit() {
     };
     if (tooOld()) {
         ++boundWaits_;
+        hurry_ = true;
         wake_.notify_one();
         drained_.wait(lock, [&] { return !tooOld(); });
     }
@@ -856,12 +858,18 @@ void SqliteKeyValueStore::WriterLoop() {
         if (stop_ || flush || (work && due)) {
             const bool last = stop_;
             const int ticket = flushAsked_;
+            hurry_ = false;
             lock.unlock();
             Drain(last || flush);
             lock.lock();
             flushDone_ = ticket;
             drained_.notify_all();
             if (last) return;
+            // One transaction every few milliseconds at most: frames that come faster (the
+            // simulator's) wait to be written together, and the game's thread rarely finds the
+            // lock taken.
+            wake_.wait_for(lock, kWriterLooksEvery,
+                           [this] { return stop_ || hurry_ || flushAsked_ != flushDone_; });
             continue;
         }
         // Nobody wakes it for a frame's batch: waking a thread costs the game's a system call,

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -186,7 +187,11 @@ class SqliteKeyValueStore final : public KeyValueStore {
     // The game's thread only. What the file holds with every batch handed over applied, read
     // once at open: the game reads its save every frame, and a read of the file can wait
     // milliseconds behind the disk.
-    std::map<std::string, Value, std::less<>> committed_;
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+    std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> committed_;
     std::map<std::string, Change, std::less<>> pending_;
     bool pendingDeleteAll_ = false;
     // Set for a save opened read-only: nothing is ever written.
@@ -210,6 +215,8 @@ class SqliteKeyValueStore final : public KeyValueStore {
     bool idle_ = false;
     bool backingOff_ = false;
     bool stop_ = false;
+    // The game waits at the bound: the writer writes at once.
+    bool hurry_ = false;
     int flushAsked_ = 0;
     int flushDone_ = 0;
     std::string sharedProblem_;

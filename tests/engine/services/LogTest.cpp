@@ -55,6 +55,37 @@ TEST(Log, TheFileRotatesKeepingTwoFilesOfAtMostItsSize) {
     EXPECT_EQ(test::ReadFile(file).find("line 0 of"), std::string::npos);
 }
 
+// The save's notice names the log only while this holds: a file that cannot be opened (a
+// read-only disk) or written (a full one) does not.
+TEST(Log, SaysWhetherTheFileTakesTheLines) {
+    test::TempDir dir;
+    test::WriteFile(dir / "a-file", "");
+    struct Case {
+        std::filesystem::path file;
+        bool working;
+    };
+    // Each after one that works, whose file must not be taken for it.
+    const Case cases[] = {{dir / "poolpark.log", true},
+                          {dir / "a-file" / "poolpark.log", false},
+                          {dir / "again.log", true},
+                          {"/dev/full", false},
+                          {dir / "last.log", true}};
+    for (const Case& c : cases) {
+        Log::SetQuiet(true);
+        testing::internal::CaptureStderr();
+        Log::OpenFile(c.file);
+        Log::Info("a line for " + c.file.string());
+        Log::Info("and another");
+        const std::string said = testing::internal::GetCapturedStderr();
+        Log::SetQuiet(false);
+        EXPECT_EQ(Log::FileWorking(), c.working) << c.file;
+        if (c.file == "/dev/full") {
+            EXPECT_NE(said.find("cannot write the log file"), std::string::npos) << said;
+        }
+    }
+    EXPECT_NE(test::ReadFile(dir / "again.log").find("a line for"), std::string::npos);
+}
+
 TEST(Log, QuietSilencesStandardErrorButNotTheSinks) {
     LogCapture capture;
     testing::internal::CaptureStderr();
