@@ -53,7 +53,7 @@ SLOTS = 6
 DECK = "#f3efe6"
 LAWN = "#8fcf6a"
 WATER_CLEAN = "#2ec4d6"
-WATER_DIRTY = "#6f9a5a"
+WATER_DIRTY = "#7a7448"
 RIM = "#ffffff"
 BAG = "#1d1d1f"
 MONEY = "#2fb34a"
@@ -316,10 +316,15 @@ def locked_item(i):
 
 
 def locked_site(i):
+    """The site's fence stops the character while the pool is locked: the site is in the pool's
+    locked list, so its colliders go with it when the pool opens."""
     px = POOL_X[i]
+    w, d, t, h = POOL_W, POOL_D, 0.3, 1.2
+    fences = [("FenceLeft", (-w / 2, 0, 0), (t, h, d + t)), ("FenceRight", (w / 2, 0, 0), (t, h, d + t)),
+              ("FenceFront", (0, 0, -d / 2), (w + t, h, t)), ("FenceBack", (0, 0, d / 2), (w + t, h, t))]
     return obj(f"LockedSite{i}", (px, 0, POOL_Z), children=[
         model_visual("Site", "locked_site"),
-    ])
+    ] + [obj(n, p, [box_solid(s, (0, h / 2, 0))]) for n, p, s in fences])
 
 
 def money_bag(i):
@@ -359,7 +364,7 @@ def character():
         {"type": "CharacterControl", "flotingJoystick": "/HUD/Joystick", "_controller": ".",
          "_characterAnimator": ".", "camTransform": "/MetaCamRig", "mainCamTransform": "/Main Camera",
          "startPosTransform": "/StartPos", "footstepParticle": "Footsteps", "gatherPoint": "GatherPoint",
-         "distanceBetweenObjectsUpward": 0.6, "moneyCollectorItem": {"template": "MoneyItem"},
+         "distanceBetweenObjectsUpward": 0.6, "stackBehind": 0.75, "moneyCollectorItem": {"template": "MoneyItem"},
          "moneyForAnimPrefab": {"template": "MoneyNote"}, "shredderParticleSystem": "/Shredder/ShredBurst",
          "canColliderWithTrashHolder": False, "canColliderWithShredder": False,
          "canColliderWithMoneyCollector": False, "canCollideWithLockedItem": False,
@@ -369,7 +374,8 @@ def character():
          "robotControllersList": [{"template": f"Robot{k}"} for k in range(4)],
          "MagnetsList": [{"template": f"MagnetHead{k}"} for k in range(3)]},
     ], tag="Player", children=[
-        obj("GatherPoint", (0, 1.05, 0.55)),
+        # The stack's foot at the hands; it is carried beyond the character as the camera sees it.
+        obj("GatherPoint", (0, 0.95, 0.55)),
         obj("PlusOne", (0, 2.4, 0)),
         obj("Footsteps", (0, 0.05, -0.2), [{"type": "ParticleEffect", "loop": True, "playOnAwake": False,
                                            "emissionRate": 14, "lifetime": 0.5, "startSpeed": 0.6,
@@ -590,16 +596,17 @@ def video_button(name, anchor, pos, size, colour, caption, calls, font=54, activ
 
 def upgrade_row(prefix, y, title, buy_name, buy_call, ads_name=None, ads_call=None):
     """A row: title, level, price, buy button, optional ad button, and the
-    badge shown only while the upgrade can be bought."""
+    rim that lights the buy button while the upgrade can be bought."""
     kids = [
+        # Shown only while the upgrade can be bought: a bright rim around the buy button.
+        obj(f"{prefix}CanBuy", None, [rect((0.5, 0.5), (250, y), (328, 158)), image("#ffe28a", "rounded",
+                                                                                    raycastTarget=False)]),
         label(f"{prefix}Title", (0.5, 0.5), (-200, y + 40), (500, 70), title, 48, alignment="left"),
         label(f"{prefix}Level", (0.5, 0.5), (-200, y - 30), (500, 60), "LEVEL 1", 40, "#cfe8ff", alignment="left"),
         button(buy_name, (0.5, 0.5), (250, y), (300, 130), "#2fb34a", None, [buy_call], children=[
             coin_icon("Coin", (0, 0.5), (55, 0), 62),
             obj(f"{prefix}Price", None, [rect((0.5, 0.5), (30, 0), (220, 130)), text("0", 50)]),
         ]),
-        obj(f"{prefix}CanBuy", None, [rect((0.5, 0.5), (380, y + 55), (60, 60)), image("#ffd23f", "circle",
-                                                                                      raycastTarget=False)]),
     ]
     if ads_name:
         kids.append(video_button(ads_name, (0.5, 0.5), (250, y - 120), (300, 90), "#7b61ff", "FREE", [ads_call], 44))
@@ -836,7 +843,7 @@ def templates():
             model_mesh("roundedBox", "trash_bag"),
             {"type": "MeshCollider", "isTrigger": True, "enabled": False},
             {"type": "PickUps", "meshCollider": "."},
-        ], scale=(0.8, 0.55, 0.65)),
+        ], scale=(0.64, 0.7, 0.58)),
         obj("MoneyItem", None, [
             model_mesh("box", "money_item"),
             {"type": "MeshCollider", "isTrigger": True, "enabled": False},
@@ -845,13 +852,9 @@ def templates():
         obj("MoneyNote", None, [model_mesh("box", "money_note")], scale=(0.4, 0.05, 0.25)),
         # Anchored on the counter's left edge, where its icon is: a flight to the anchors lands there.
         obj("moneyUI", None, [rect((0, 0.5), (0, 0), (76, 76)), image(COIN, "coin", raycastTarget=False)]),
-        # The label first (its text is the first child's), then a puff of sparks where the item went.
+        # The sparkle of a catch is the magnet head's, in the world; the popup is its label alone.
         obj("ScorePopup", None, [rect((0.5, 0.5), (0, 0), (260, 90)), {"type": "ScoreController"}, {"type": "PopIn"}],
-            children=[obj("Label", None, [stretch(), text("+$0", 60, "#ffd23f", outline=OUTLINE)]),
-                      obj("Sparks", None, [rect((0.5, 0), (0, -20), (10, 10)),
-                                           {"type": "UiBurst", "count": 12, "speed": 700, "gravity": 900,
-                                            "lifetime": 0.5, "pieceSize": 16, "spread": 180,
-                                            "colours": ["#ffffff", "#bff4ff", "#ffd23f"]}])]),
+            children=[obj("Label", None, [stretch(), text("+$0", 60, "#ffd23f", outline=OUTLINE)])]),
         obj("NoMoneyPopup", None, [rect((0.5, 0.5), (0, 0), (560, 100)), {"type": "ScoreController"},
                                    {"type": "PopIn"}],
             children=[obj("Label", None, [stretch(), text("NOT ENOUGH MONEY", 52, "#ff5a6e", outline="#3a0010")])]),

@@ -274,13 +274,14 @@ def lock_pad():
 
 @model("locked_site")
 def locked_site():
-    """Where a pool will stand once bought: sand, a striped fence on three sides, cones and a
-    sign. Origin at the pool's centre; 12 x 16 m."""
+    """Where a pool will stand once bought: sand, a striped fence all round (the layout gives
+    it colliders while the pool is locked), cones and a sign. Origin at the pool's centre; 12 x 16 m."""
     W, D = 12.0, 16.0
     parts = [box((W, 0.04, D), (0, 0.02, 0), M("site_sand", "sand"))]
     post, sun, cherry, white = M("post", "white"), M("sun", "sun"), M("cherry", "cherry"), M("white", "white")
     # Posts every 2 m and a striped rail between each pair.
-    runs = [((-W / 2, -D / 2), (-W / 2, D / 2)), ((W / 2, -D / 2), (W / 2, D / 2)), ((-W / 2, -D / 2), (W / 2, -D / 2))]
+    runs = [((-W / 2, -D / 2), (-W / 2, D / 2)), ((W / 2, -D / 2), (W / 2, D / 2)), ((-W / 2, -D / 2), (W / 2, -D / 2)),
+            ((-W / 2, D / 2), (W / 2, D / 2))]
     for (x0, z0), (x1, z1) in runs:
         n = int(round(max(abs(x1 - x0), abs(z1 - z0)) / 2))
         for k in range(n + 1):
@@ -366,14 +367,19 @@ def money_note():
 
 @model("trash_bag")
 def trash_bag():
-    """A tied bin bag; template scale 0.8 x 0.55 x 0.65 (its mesh collider takes it)."""
-    bag = M("bag", "bin_bag")
-    parts = [wobble(sphere(0.5, (0, -0.05, 0), bag, scale=(0.78, 0.45, 0.62), subdiv=2), 0.015, 2),
-             cyl(0.06, 0.1, (0, 0.18, 0), bag, sides=8, radius2=0.03),
-             sphere(0.07, (0.06, 0.22, 0), bag, scale=(1.4, 0.7, 0.8), subdiv=1),
-             sphere(0.07, (-0.06, 0.22, 0), bag, scale=(1.4, 0.7, 0.8), subdiv=1),
-             cyl(0.05, 0.03, (0, 0.19, 0), M("tie", "sun"), sides=8)]
-    node("trash_bag", fit(parts, (0.8, 0.55, 0.65)))
+    """A full bin bag: a round-bottomed sack narrowing to a twisted neck with two tie ears and a
+    yellow tie, creased. Template scale 0.64 x 0.7 x 0.58 (its mesh collider takes it), so the
+    model is divided by that."""
+    bag, sheen = M("bag", "bin_bag"), M("bag_sheen", "bin_bag_light")
+    parts = [wobble(sphere(0.31, (0, -0.1, 0), bag, scale=(1.0, 0.82, 0.88), subdiv=2), 0.025, 3),
+             wobble(cyl(0.25, 0.16, (0, 0.1, 0), bag, sides=10, radius2=0.09), 0.015, 5),
+             cyl(0.07, 0.08, (0, 0.21, 0), bag, sides=8, radius2=0.05),
+             cyl(0.062, 0.035, (0, 0.2, 0), M("tie", "sun"), sides=8),
+             sphere(0.08, (0.07, 0.27, 0), bag, scale=(1.3, 0.55, 0.7), rot=(("z", 35),), subdiv=1),
+             sphere(0.08, (-0.07, 0.27, 0), bag, scale=(1.3, 0.55, 0.7), rot=(("z", -35),), subdiv=1),
+             # Light catching the plastic on the side that faces the camera.
+             sphere(0.09, (-0.12, -0.02, -0.2), sheen, scale=(0.9, 1.3, 0.4), subdiv=1)]
+    node("trash_bag", fit(parts, (0.64, 0.7, 0.58)))
 
 
 @model("shredder")

@@ -59,6 +59,7 @@ void CharacterControl::RegisterFields(FieldList& f) {
         .Add("_currentPumpMachineController", &CharacterControl::_currentPumpMachineController)
         .Add("gatherPoint", &CharacterControl::gatherPoint)
         .Add("distanceBetweenObjectsUpward", &CharacterControl::distanceBetweenObjectsUpward)
+        .Add("stackBehind", &CharacterControl::stackBehind, "m")
         .Add("moneyCollectorItem", &CharacterControl::moneyCollectorItem)
         .Add("moneyForAnimPrefab", &CharacterControl::moneyForAnimPrefab)
         .Add("shredderParticleSystem", &CharacterControl::shredderParticleSystem)
@@ -178,6 +179,20 @@ void CharacterControl::OnUpdate() {
     if (_characterAnimator) _characterAnimator->SetBool("Holding", StackCount() > 0);
 }
 
+void CharacterControl::OnLateUpdate() {
+    if (!gatherPoint || stackBehind <= 0.0f || gatherPoint->Parent() != &GetTransform()) return;
+    if (gatherHeight_ < 0.0f) gatherHeight_ = gatherPoint->LocalPosition().y;
+    glm::vec3 away = forwardMovement;
+    away.y = 0.0f;
+    if (glm::dot(away, away) < 1e-8f) return;
+    away = glm::normalize(away);
+    const glm::vec3 feet = GetTransform().Position();
+    const glm::vec3 at = feet + away * stackBehind + glm::vec3(0.0f, gatherHeight_, 0.0f);
+    gatherPoint->SetPosition(at);
+    // Its back (-z) to the camera.
+    gatherPoint->LookAt(at + away, glm::vec3(0.0f, 1.0f, 0.0f));
+}
+
 // --- set-up ---
 
 void CharacterControl::InitializeCharacterControl() {
@@ -245,6 +260,10 @@ void CharacterControl::OnTriggerEnter(Collider& other) {
     if (zone.CompareTag("RobotUpgrade")) {
         if (!canColliderWithUpgrades) return;
         if (ui) ui->ToggleUI(true, "robot");
+        // The pad sells the robot of the pool the character is nearest to: that pool's rows of
+        // the pump panel, without its go button (the character is not at the machine).
+        robotPadPoolID_ = RobotPadPool();
+        if (ui && robotPadPoolID_ >= 0) ui->ToggleRobotUpgrades(true, robotPadPoolID_);
         if (tutorial && Showing(tutorial->arrowAboveRobotUpgrades)) Arrow("robotUpgrades", false);
     } else if (zone.CompareTag("PlayerUpgrades")) {
         if (!canColliderWithUpgrades) return;
@@ -358,12 +377,36 @@ void CharacterControl::OnTriggerExit(Collider& other) {
         fillingType = FillingType::nothing;
         if (!TutorialDone()) canColliderWithShredder = false;
     } else if (zone.CompareTag("RobotUpgrade")) {
-        if (canColliderWithUpgrades && ui) ui->ToggleUI(false, "robot");
+        if (canColliderWithUpgrades && ui) {
+            ui->ToggleUI(false, "robot");
+            if (robotPadPoolID_ >= 0) ui->ToggleRobotUpgrades(false, robotPadPoolID_);
+        }
+        robotPadPoolID_ = -1;
     } else if (zone.CompareTag("PlayerUpgrades")) {
         if (canColliderWithUpgrades && ui) ui->ToggleUI(false, "player");
     } else if (zone.CompareTag("PumpMachine")) {
         if (canColliderWithVaccum && ui) ui->ToggleVaccumUpgrade(false, _currentVaccumID);
     }
+}
+
+int CharacterControl::RobotPadPool() const {
+    // Nearest first among the pools still to clean (a clean pool is never cleaned again, so its
+    // robot is no use); when every open pool is clean, the nearest open one.
+    const glm::vec3 here = GetTransform().Position();
+    int best = -1;
+    bool bestDirty = false;
+    float bestDistance = 0.0f;
+    for (const PumpMachineController* pump : PumpMachineController::All()) {
+        if (!pump || !SaveManager::IsPoolUnlocked(pump->ID)) continue;
+        const bool dirty = !SaveManager::IsPoolClean(pump->ID);
+        const float distance = glm::distance(here, pump->GetTransform().Position());
+        if (best < 0 || (dirty && !bestDirty) || (dirty == bestDirty && distance < bestDistance)) {
+            best = pump->ID;
+            bestDirty = dirty;
+            bestDistance = distance;
+        }
+    }
+    return best;
 }
 
 void CharacterControl::ExitLockItem() {
