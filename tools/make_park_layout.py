@@ -18,10 +18,10 @@ TEMPLATES = ROOT / "assets" / "templates" / "Park.json"
 
 # --- geometry (metres) ---
 POOL_X = [-24.0, -8.0, 8.0, 24.0]
-POOL_Z = 40.0
+POOL_Z = 35.0  # the pools' stations a short walk above the shredder and the desk
 POOL_W, POOL_D = 12.0, 16.0  # outer size of a pool's rim
 RIM_H = 1.0  # the water's surface is at the rim's top
-LANE_Z = 22.0  # customers walk along this line to the pools
+LANE_Z = 18.5  # customers walk along this line to the pools
 PARK_X = (-36.0, 36.0)
 PARK_Z = (-8.0, 52.0)
 CHARACTER_START = (0.0, 0.0, 3.0)
@@ -32,6 +32,11 @@ DESK_PILE = (11.75, 0.0, 8.25)
 PLAYER_UPGRADES = (-5.0, 0.0, -2.0)
 ROBOT_UPGRADES = (5.0, 0.0, -2.0)
 LEVEL_MANAGER = (0.0, -60.0, 0.0)  # the cleaning levels are built under the park
+# Pools that are only for looking at (water wherever the camera is): centre, scale of the pool
+# model (12 x 1 x 16 m at scale 1). The character walks around them.
+SPLASH_POOL = ((0.0, 11.0), (0.7, 0.6, 0.38))  # between the shredder and the desk
+LAGOON = ((-25.0, 5.0), (0.8, 0.6, 0.62))  # bottom left, with the slide tower
+KIDDIE_POOL = ((23.5, 6.0), (0.55, 0.5, 0.6))  # bottom right, by the changing huts
 # --- cameras ---
 # The park is seen close, as on a phone held upright: the character about a tenth of the
 # screen's height, a little above the middle so that the station panels (lower part of the
@@ -147,9 +152,71 @@ def model_mesh(shape, model, colour="#ffffff", **kw):
     return dict(mesh(shape, colour, model=model), **kw)
 
 
+def water_plane(name, centre_y, size):
+    """A clear water surface (see-through, glittering), drawn as the park's pools draw theirs."""
+    return visual(name, "plane", WATER_CLEAN + "c0", (0, centre_y, 0), plane_scale(*size), water=True, sparkle=1.0,
+                  castShadows=False)
+
+
+def swimmer(name, pos, shirt, skin, yaw=0):
+    """A bather afloat in a ring, bobbing: drawn only (the park's customers are the live ones)."""
+    return obj(name, pos, [{"type": "GuideBob", "height": 0.12, "period": 1.6 + (yaw % 7) * 0.1}],
+               rot=(0, yaw, 0), children=[
+                   obj("Figure", (0, -0.75, 0), [{"type": "MeshRenderer", "model": "customer", "colour": "#ffffff"}]),
+                   model_visual("Ring", "swim_ring", (0, 0.0, 0), colour=shirt),
+               ])
+
+
+def floater(name, model, pos, yaw=0, colour="#ffffff", period=2.0):
+    return obj(name, pos, [{"type": "GuideBob", "height": 0.1, "period": period}], rot=(0, yaw, 0),
+               children=[model_visual("Toy", model, colour=colour)])
+
+
+def show_pool(name, centre, scale, extras):
+    """A pool for looking at: the pool model scaled, its water, a collider the character walks
+    around, and what floats or swims in it."""
+    (x, z), (sx, sy, sz) = centre, scale
+    w, d, h = POOL_W * sx, POOL_D * sz, RIM_H * sy
+    return obj(name, (x, 0, z), [box_solid((w, 1.0, d), (0, 0.5, 0))], children=[
+        obj("Rim", None, [{"type": "MeshRenderer", "model": "pool", "colour": "#ffffff"}], scale=(sx, sy, sz)),
+        water_plane("Water", h + 0.005, (w - 1.2 * sx, d - 1.2 * sz)),
+    ] + [dict(e, position=[round(e["position"][0], 3), round(h + e["position"][1], 3), round(e["position"][2], 3)])
+         for e in extras])
+
+
+def show_pools():
+    (sx0, sz0), _ = SPLASH_POOL
+    looks = [("#3a86ff", "#f1c27d"), ("#ff006e", "#8d5524"), ("#8338ec", "#e0ac69"), ("#ff8c42", "#f6c89f")]
+    splash = show_pool("SplashPool", *SPLASH_POOL, [
+        swimmer("Swimmer0", (-1.6, 0.0, -0.8), *looks[0], 30),
+        swimmer("Swimmer1", (1.8, 0.0, 1.0), *looks[1], 200),
+        floater("Duck", "inflatable", (0.6, 0.0, -1.6), 120),
+        floater("Ball", "beach_ball", (-2.4, 0.2, 1.6), period=1.4),
+    ])
+    lagoon = show_pool("Lagoon", *LAGOON, [
+        swimmer("Swimmer0", (-2.0, 0.0, -2.5), *looks[2], 60),
+        swimmer("Swimmer1", (1.2, 0.0, 3.0), *looks[3], 250),
+        swimmer("Swimmer2", (-1.0, 0.0, 1.5), *looks[0], 150),
+        floater("Duck", "inflatable", (2.2, 0.0, -1.0), 300, period=2.4),
+        floater("Ball", "beach_ball", (-2.8, 0.2, 4.0), period=1.2),
+    ])
+    kiddie = show_pool("KiddiePool", *KIDDIE_POOL, [
+        swimmer("Swimmer0", (-1.0, 0.0, -1.5), *looks[1], 80),
+        swimmer("Swimmer1", (1.2, 0.0, 2.0), *looks[2], 220),
+        floater("Duck", "inflatable", (1.0, 0.0, -2.6), 20, period=2.2),
+        floater("Ball", "beach_ball", (-1.6, 0.2, 2.8), period=1.6),
+    ])
+    (lx, lz), _ = LAGOON
+    # The tower beside the lagoon, its slides coming down into the water (+x once turned).
+    tower = obj("SlideTower", (lx - 7.5, 0, lz + 0.5), [box_solid((2.8, 2.0, 2.8), (0, 1.0, 0))], rot=(0, 90, 0),
+                children=[model_visual("Slide", "water_slide")])
+    return obj("ShowPools", None, children=[splash, lagoon, kiddie, tower])
+
+
 def decor():
-    """What makes it a park: paths along the customers' walks, loungers and umbrellas by the
-    pools, palms on the lawn beyond the hedges. Drawn only: nothing here collides."""
+    """What makes it a water park: paths along the customers' walks, loungers and umbrellas by
+    the pools, planting between the stations, huts, palms on the lawn beyond the hedges. Drawn
+    only: nothing here collides (the show pools, which do, are apart)."""
     kids = []
     k = 0
 
@@ -159,25 +226,41 @@ def decor():
         k += 1
 
     # The walk from the desk to the lane, along the lane, and up to each pool's side.
-    for z in range(12, 22, 2):
+    for z in range(12, int(LANE_Z), 2):
         put("path_tile", (QUEUE[0] - 1.5, 0.005, z + 1))
-    for x in range(-18, 8, 2):
+    for x in range(-18, 32, 2):
         put("path_tile", (x + 1, 0.005, LANE_Z))
-    for px in POOL_X[:3]:
-        for z in range(24, 34, 2):
+    for px in POOL_X:
+        for z in range(int(LANE_Z) + 2, int(POOL_Z - 6) + 1, 2):
             put("path_tile", (px + POOL_W / 2 + 2.0, 0.005, z))
-    # Loungers and umbrellas on the strip above the pools and at the park's sides.
+    # Loungers and umbrellas on the strip above the pools.
     for px in POOL_X:
         for dx in (-3.0, 0.0, 3.0):
             put("lounger", (px + dx, 0, POOL_Z + POOL_D / 2 + 2.0), 180)
         put("umbrella", (px + 1.5, 0, POOL_Z + POOL_D / 2 + 2.0))
-    for z in (16.0, 28.0):
-        put("lounger", (PARK_X[0] + 2.0, 0, z), 90)
-        put("lounger", (PARK_X[0] + 2.0, 0, z + 2.0), 90)
-        put("umbrella", (PARK_X[0] + 2.2, 0, z + 3.6))
-        put("lounger", (PARK_X[1] - 2.0, 0, z), -90)
-        put("lounger", (PARK_X[1] - 2.0, 0, z + 2.0), -90)
-        put("umbrella", (PARK_X[1] - 2.2, 0, z + 3.6))
+    # Around the show pools.
+    (lx, lz), (lsx, _, lsz) = LAGOON
+    for dz in (-3.0, 0.0, 3.0):
+        put("lounger", (lx + POOL_W * lsx / 2 + 1.6, 0, lz + dz), -90)
+    put("umbrella", (lx + POOL_W * lsx / 2 + 1.8, 0, lz + 4.6))
+    (kx, kz), (ksx, _, ksz) = KIDDIE_POOL
+    for dz in (-2.0, 1.0):
+        put("lounger", (kx - POOL_W * ksx / 2 - 1.6, 0, kz + dz), 90)
+    put("umbrella", (kx - POOL_W * ksx / 2 - 1.8, 0, kz + 3.2))
+    put("changing_hut", (PARK_X[1] - 1.5, 0, kz + 9.0), -90)
+    put("changing_hut", (PARK_X[1] - 1.5, 0, kz - 3.0), -90)
+    (sx, sz), (ssx, _, ssz) = SPLASH_POOL
+    put("umbrella", (sx - POOL_W * ssx / 2 - 0.9, 0, sz + POOL_D * ssz / 2 + 0.6))
+    put("umbrella", (sx + POOL_W * ssx / 2 + 0.9, 0, sz + POOL_D * ssz / 2 + 0.6))
+    # Planting: beds between the pools, by the lane's ends and along the park's sides.
+    for gx in (-16.0, 0.0, 16.0):
+        put("flower_bed", (gx, 0, POOL_Z + 4.0), 90)
+        put("palm_tree", (gx, 0, POOL_Z + 8.5), (int(gx) * 31) % 360)
+    for (x, z, yaw) in ((-15.0, 12.0, 90), (16.0, 14.5, 90), (-4.5, 0.5, 0), (4.5, 0.5, 0), (-20.0, 13.0, 0),
+                        (27.0, 14.0, 0), (-32.0, 14.0, 90), (-32.0, 30.0, 90), (33.5, 28.0, 90)):
+        put("flower_bed", (x, 0, z), yaw)
+    for (x, z) in ((-34.0, 20.0), (34.0, 20.0), (-34.0, 36.0), (34.0, 40.0)):
+        put("palm_tree", (x, 0, z), (int(x * 7 + z * 13)) % 360)
     # Palms on the lawn around the park.
     for z in range(-6, 56, 9):
         put("palm_tree", (PARK_X[0] - 3.5, 0, z), (z * 37) % 360)
@@ -269,6 +352,8 @@ def pool(i):
     return obj(f"Pool{i}", (px, 0, POOL_Z), [comp], children=[
         body, obj("Slots", None, children=slots), obj("Path", None, children=path_children),
         obj("PlayerSpot", spot), magic, poof,
+        # Where the start screen looks: the pool's near half, its stations below it in sight.
+        obj("TitleSpot", (0, 0, -3.0)),
     ])
 
 
@@ -329,7 +414,7 @@ def locked_site(i):
 
 def money_bag(i):
     px = POOL_X[i]
-    return obj(f"MoneyBag{i}", (px, 0, LANE_Z + 2.0), [
+    return obj(f"MoneyBag{i}", (px, 0, LANE_Z + 1.5), [
         {"type": "MoneyBagController", "poolController": f"/Pool{i}"}, sphere_trigger(1.2, (0, 0.8, 0)),
     ], tag="MoneyBag", active=False, children=[
         model_visual("Sack", "money_bag"),
@@ -461,7 +546,10 @@ def cameras():
         # A tight follow: a quarter of the way in about 0.06 s; the framing adds the lead.
         obj("MetaCamRig", start, [{"type": "CameraFollower", "target": "/Character", "smoothFloat": 5.0,
                                    "xOffset": META_CAM_OFFSET[0], "yOffset": META_CAM_OFFSET[1],
-                                   "zOffset": META_CAM_OFFSET[2]}], rot=(META_CAM_PITCH, 0, 0)),
+                                   "zOffset": META_CAM_OFFSET[2]},
+                                  # The start screen looks at the first pool.
+                                  {"type": "TitleShot", "target": "/Pool0/TitleSpot"}],
+            rot=(META_CAM_PITCH, 0, 0)),
         # Moved in the fixed steps with the arm it follows, so both are drawn between steps alike.
         obj("PoolCamRig", POOL_CAM, [{"type": "CameraController", "YoffsetWithMagnet": 22.45,
                                       "Type": "FixedUpdate"}], rot=(POOL_CAM_PITCH, 0, 0)),
@@ -966,7 +1054,7 @@ def main():
         # Grass beyond the hedges, and around the cleaning levels below, instead of bare sky.
         model_visual("Lawn", "lawn", (0, -0.05, 22.0), castShadows=False),
         model_visual("LevelLawn", "lawn", add(LEVEL_MANAGER, (0, -0.05, 0)), castShadows=False),
-        decor(),
+        decor(), show_pools(),
         arrows(), character(),
     ]
     add_sound_and_settings(objects)

@@ -17,8 +17,8 @@ class WaterLook : public Behaviour {
     // Above this share of the items collected the pool is declared clean.
     static constexpr float kCleanShare = 0.95f;
 
-    // Brown-green and nearly opaque: water nobody would swim in, not a lawn.
-    glm::vec4 dirtyColour{0.38f, 0.36f, 0.2f, 0.92f};
+    // Brown and cloudy, the robot still in sight through it: water nobody would swim in, not a lawn.
+    glm::vec4 dirtyColour{0.42f, 0.38f, 0.2f, 0.74f};
     glm::vec4 cleanColour{0.18f, 0.77f, 0.86f, 0.55f};
 
     static void RegisterFields(FieldList& f);
