@@ -27,7 +27,7 @@ ROBOT_COLOUR = ["#ffc531", "#ff9f1c", "#ff6b35", "#e63946"]
 # physical size the robot and its head would be specks. Their looks are drawn larger than their
 # colliders (which keep the game as it is), and so are the dirt items, so that each reads as trash.
 ROBOT_LOOK = 1.6
-HEAD_LOOK = 2.0
+HEAD_LOOK = 2.3
 DIRT_LOOK = 1.6
 
 # The model each dirt kind draws (assets/models/, made by tools/art/).

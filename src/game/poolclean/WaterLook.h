@@ -18,7 +18,7 @@ class WaterLook : public Behaviour {
     static constexpr float kCleanShare = 0.95f;
 
     // Brown and cloudy, the robot still in sight through it: water nobody would swim in, not a lawn.
-    glm::vec4 dirtyColour{0.42f, 0.38f, 0.2f, 0.74f};
+    glm::vec4 dirtyColour{0.46f, 0.39f, 0.2f, 0.74f};
     glm::vec4 cleanColour{0.18f, 0.77f, 0.86f, 0.55f};
 
     static void RegisterFields(FieldList& f);
