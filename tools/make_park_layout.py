@@ -767,9 +767,19 @@ def hud():
          "moneyBagUI": "MoneyBagPanel", "moneyTxt": "MoneyBagPanel/Amount",
          "rvLengthButton": "NormalGPPanel/MaxLengthOffer",
          "poolUnlockedBanner": "PoolUnlockedBanner", "poolUnlockedText": "PoolUnlockedBanner/Ribbon/Label"},
+        # The pieces' places for the window's shape (the offsets above are those of a 9:16 phone).
+        {"type": "HudPlacer", "canvas": ".", "coins": "CommonPanel/Coins", "level": "CommonPanel/LevelText",
+         "gear": "Settings/SettingsButton", "gauge": "NormalGPPanel/Progress", "enterFill": "NormalGPPanel/EnterFill",
+         "home": "NormalGPPanel/HomeButton", "badge": "NormalGPPanel/UnlimitedBadge",
+         "badgeTimer": "NormalGPPanel/RVTimer", "caption": "Guide/Caption", "title": "StartPanel/Title",
+         "hint": "StartPanel/Hint", "play": "StartPanel/PlayButton",
+         "panels": ["PlayerUpgradePanel"] + [f"PumpPanel{i}" for i in range(4)],
+         "ribbons": ["NormalGPPanel/PoolIsClean/Ribbon", "PoolUnlockedBanner/Ribbon"],
+         "startPanel": "StartPanel", "worldLabels": "CommonPanel/LockPrices", "cleaningPanel": "NormalGPPanel",
+         "guide": "Guide", "framing": "/Main Camera"},
     ], children=[
         obj("Joystick", None, [{"type": "FloatingJoystick", "radius": 110}]),
-        obj("Popups", None, [stretch()]),
+        obj("Popups", None, [stretch(), {"type": "ScorePops"}]),
         obj("CommonPanel", None, [stretch()], children=[
             # The prices belong to the park: inside the panel that the cleaning hides, so that the
             # pool camera, which has the park behind it, never shows them.
