@@ -708,7 +708,7 @@ def pump_panel(i):
     rows += upgrade_row("Power", -70, "MAGNET POWER", "PowerUpgradeButton", call("OnClickMagnetUpgrade", i),
                         "PowerAdsButton", call("OnClickMagnetUpgradeWithAds", i))
     return obj(f"PumpPanel{i}", None, [
-        rect((0.5, 0), (0, 520), (980, 760)), image("#163a5ffa", "rounded"),
+        rect((0.5, 0), (0, 520), (980, 780)), image("#163a5ffa", "rounded"),
         {"type": "VaccumUpgradeUI", "ID": i,
          "UpdgradeRobotLengthButton": "LengthUpgradeButton", "robotLengthLevelTxt": "LengthLevel",
          "robotLengthPriceTxt": "LengthUpgradeButton/LengthPrice", "robotLengthNoMoneyObjectsList": ["LengthCanBuy"],
@@ -779,7 +779,6 @@ def hud():
          "guide": "Guide", "framing": "/Main Camera"},
     ], children=[
         obj("Joystick", None, [{"type": "FloatingJoystick", "radius": 110}]),
-        obj("Popups", None, [stretch(), {"type": "ScorePops"}]),
         obj("CommonPanel", None, [stretch()], children=[
             # The prices belong to the park: inside the panel that the cleaning hides, so that the
             # pool camera, which has the park behind it, never shows them.
@@ -890,6 +889,8 @@ def hud():
                              [call("OnClickTakeMoneyBag")], 60),
                 button("CloseMoneyBagButton", (0.5, 0), (0, 110), (360, 110), "#ff3b5c", "NO THANKS",
                        [call("OnClickExitTakeMoneyBag")], 44)]),
+        # The "+$" and no-money labels: over the guide hands and the panels, under the settings.
+        obj("Popups", None, [stretch(), {"type": "ScorePops"}]),
     ])
 
 
