@@ -58,7 +58,7 @@ SLOTS = 6
 DECK = "#f3efe6"
 LAWN = "#8fcf6a"
 WATER_CLEAN = "#2ec4d6"
-WATER_DIRTY = "#7a7448"
+WATER_DIRTY = "#756333"  # the cleaning level's dirty water: brown and cloudy
 RIM = "#ffffff"
 BAG = "#1d1d1f"
 MONEY = "#2fb34a"
@@ -308,7 +308,7 @@ def pool(i):
         visual("CleanWater", "plane", WATER_CLEAN + "c0", (0, RIM_H + 0.005, 0), plane_scale(POOL_W - 1.2, POOL_D - 1.2),
                water=True, sparkle=1.0, castShadows=False),
         obj("DirtyWater", None, children=[
-            visual("Water", "plane", WATER_DIRTY + "f2", (0, RIM_H + 0.006, 0), plane_scale(POOL_W - 1.2, POOL_D - 1.2),
+            visual("Water", "plane", WATER_DIRTY + "c8", (0, RIM_H + 0.006, 0), plane_scale(POOL_W - 1.2, POOL_D - 1.2),
                    water=True, castShadows=False),
         ] + dirt),
     ] + ([] if i == 0 else [
