@@ -22,6 +22,7 @@ set(PP_UNITY_SOLO
   tests/game/meta/MoneyCollectorTest.cpp
   tests/game/meta/QueueControllerTest.cpp
   tests/game/monetisation/EventsDateTimeTest.cpp
+  tests/game/ui/HudLayoutTest.cpp
   tests/game/ui/UIControllerTest.cpp
   tests/game/ui/UIControllerUpgradesTest.cpp)
 

@@ -18,10 +18,10 @@ TEMPLATES = ROOT / "assets" / "templates" / "Park.json"
 
 # --- geometry (metres) ---
 POOL_X = [-24.0, -8.0, 8.0, 24.0]
-POOL_Z = 40.0
+POOL_Z = 35.0  # the pools' stations a short walk above the shredder and the desk
 POOL_W, POOL_D = 12.0, 16.0  # outer size of a pool's rim
 RIM_H = 1.0  # the water's surface is at the rim's top
-LANE_Z = 22.0  # customers walk along this line to the pools
+LANE_Z = 18.5  # customers walk along this line to the pools
 PARK_X = (-36.0, 36.0)
 PARK_Z = (-8.0, 52.0)
 CHARACTER_START = (0.0, 0.0, 3.0)
@@ -32,6 +32,11 @@ DESK_PILE = (11.75, 0.0, 8.25)
 PLAYER_UPGRADES = (-5.0, 0.0, -2.0)
 ROBOT_UPGRADES = (5.0, 0.0, -2.0)
 LEVEL_MANAGER = (0.0, -60.0, 0.0)  # the cleaning levels are built under the park
+# Pools that are only for looking at (water wherever the camera is): centre, scale of the pool
+# model (12 x 1 x 16 m at scale 1). The character walks around them.
+SPLASH_POOL = ((0.0, 11.0), (0.7, 0.6, 0.38))  # between the shredder and the desk
+LAGOON = ((-25.0, 5.0), (0.8, 0.6, 0.62))  # bottom left, with the slide tower
+KIDDIE_POOL = ((23.5, 6.0), (0.55, 0.5, 0.6))  # bottom right, by the changing huts
 # --- cameras ---
 # The park is seen close, as on a phone held upright: the character about a tenth of the
 # screen's height, a little above the middle so that the station panels (lower part of the
@@ -53,7 +58,7 @@ SLOTS = 6
 DECK = "#f3efe6"
 LAWN = "#8fcf6a"
 WATER_CLEAN = "#2ec4d6"
-WATER_DIRTY = "#6f9a5a"
+WATER_DIRTY = "#756333"  # the cleaning level's dirty water: brown and cloudy
 RIM = "#ffffff"
 BAG = "#1d1d1f"
 MONEY = "#2fb34a"
@@ -147,9 +152,71 @@ def model_mesh(shape, model, colour="#ffffff", **kw):
     return dict(mesh(shape, colour, model=model), **kw)
 
 
+def water_plane(name, centre_y, size):
+    """A clear water surface (see-through, glittering), drawn as the park's pools draw theirs."""
+    return visual(name, "plane", WATER_CLEAN + "c0", (0, centre_y, 0), plane_scale(*size), water=True, sparkle=1.0,
+                  castShadows=False)
+
+
+def swimmer(name, pos, shirt, skin, yaw=0):
+    """A bather afloat in a ring, bobbing: drawn only (the park's customers are the live ones)."""
+    return obj(name, pos, [{"type": "GuideBob", "height": 0.12, "period": 1.6 + (yaw % 7) * 0.1}],
+               rot=(0, yaw, 0), children=[
+                   obj("Figure", (0, -0.75, 0), [{"type": "MeshRenderer", "model": "customer", "colour": "#ffffff"}]),
+                   model_visual("Ring", "swim_ring", (0, 0.0, 0), colour=shirt),
+               ])
+
+
+def floater(name, model, pos, yaw=0, colour="#ffffff", period=2.0):
+    return obj(name, pos, [{"type": "GuideBob", "height": 0.1, "period": period}], rot=(0, yaw, 0),
+               children=[model_visual("Toy", model, colour=colour)])
+
+
+def show_pool(name, centre, scale, extras):
+    """A pool for looking at: the pool model scaled, its water, a collider the character walks
+    around, and what floats or swims in it."""
+    (x, z), (sx, sy, sz) = centre, scale
+    w, d, h = POOL_W * sx, POOL_D * sz, RIM_H * sy
+    return obj(name, (x, 0, z), [box_solid((w, 1.0, d), (0, 0.5, 0))], children=[
+        obj("Rim", None, [{"type": "MeshRenderer", "model": "pool", "colour": "#ffffff"}], scale=(sx, sy, sz)),
+        water_plane("Water", h + 0.005, (w - 1.2 * sx, d - 1.2 * sz)),
+    ] + [dict(e, position=[round(e["position"][0], 3), round(h + e["position"][1], 3), round(e["position"][2], 3)])
+         for e in extras])
+
+
+def show_pools():
+    (sx0, sz0), _ = SPLASH_POOL
+    looks = [("#3a86ff", "#f1c27d"), ("#ff006e", "#8d5524"), ("#8338ec", "#e0ac69"), ("#ff8c42", "#f6c89f")]
+    splash = show_pool("SplashPool", *SPLASH_POOL, [
+        swimmer("Swimmer0", (-1.6, 0.0, -0.8), *looks[0], 30),
+        swimmer("Swimmer1", (1.8, 0.0, 1.0), *looks[1], 200),
+        floater("Duck", "inflatable", (0.6, 0.0, -1.6), 120),
+        floater("Ball", "beach_ball", (-2.4, 0.2, 1.6), period=1.4),
+    ])
+    lagoon = show_pool("Lagoon", *LAGOON, [
+        swimmer("Swimmer0", (-2.0, 0.0, -2.5), *looks[2], 60),
+        swimmer("Swimmer1", (1.2, 0.0, 3.0), *looks[3], 250),
+        swimmer("Swimmer2", (-1.0, 0.0, 1.5), *looks[0], 150),
+        floater("Duck", "inflatable", (2.2, 0.0, -1.0), 300, period=2.4),
+        floater("Ball", "beach_ball", (-2.8, 0.2, 4.0), period=1.2),
+    ])
+    kiddie = show_pool("KiddiePool", *KIDDIE_POOL, [
+        swimmer("Swimmer0", (-1.0, 0.0, -1.5), *looks[1], 80),
+        swimmer("Swimmer1", (1.2, 0.0, 2.0), *looks[2], 220),
+        floater("Duck", "inflatable", (1.0, 0.0, -2.6), 20, period=2.2),
+        floater("Ball", "beach_ball", (-1.6, 0.2, 2.8), period=1.6),
+    ])
+    (lx, lz), _ = LAGOON
+    # The tower beside the lagoon, its slides coming down into the water (+x once turned).
+    tower = obj("SlideTower", (lx - 7.5, 0, lz + 0.5), [box_solid((2.8, 2.0, 2.8), (0, 1.0, 0))], rot=(0, 90, 0),
+                children=[model_visual("Slide", "water_slide")])
+    return obj("ShowPools", None, children=[splash, lagoon, kiddie, tower])
+
+
 def decor():
-    """What makes it a park: paths along the customers' walks, loungers and umbrellas by the
-    pools, palms on the lawn beyond the hedges. Drawn only: nothing here collides."""
+    """What makes it a water park: paths along the customers' walks, loungers and umbrellas by
+    the pools, planting between the stations, huts, palms on the lawn beyond the hedges. Drawn
+    only: nothing here collides (the show pools, which do, are apart)."""
     kids = []
     k = 0
 
@@ -159,25 +226,41 @@ def decor():
         k += 1
 
     # The walk from the desk to the lane, along the lane, and up to each pool's side.
-    for z in range(12, 22, 2):
+    for z in range(12, int(LANE_Z), 2):
         put("path_tile", (QUEUE[0] - 1.5, 0.005, z + 1))
-    for x in range(-18, 8, 2):
+    for x in range(-18, 32, 2):
         put("path_tile", (x + 1, 0.005, LANE_Z))
-    for px in POOL_X[:3]:
-        for z in range(24, 34, 2):
+    for px in POOL_X:
+        for z in range(int(LANE_Z) + 2, int(POOL_Z - 6) + 1, 2):
             put("path_tile", (px + POOL_W / 2 + 2.0, 0.005, z))
-    # Loungers and umbrellas on the strip above the pools and at the park's sides.
+    # Loungers and umbrellas on the strip above the pools.
     for px in POOL_X:
         for dx in (-3.0, 0.0, 3.0):
             put("lounger", (px + dx, 0, POOL_Z + POOL_D / 2 + 2.0), 180)
         put("umbrella", (px + 1.5, 0, POOL_Z + POOL_D / 2 + 2.0))
-    for z in (16.0, 28.0):
-        put("lounger", (PARK_X[0] + 2.0, 0, z), 90)
-        put("lounger", (PARK_X[0] + 2.0, 0, z + 2.0), 90)
-        put("umbrella", (PARK_X[0] + 2.2, 0, z + 3.6))
-        put("lounger", (PARK_X[1] - 2.0, 0, z), -90)
-        put("lounger", (PARK_X[1] - 2.0, 0, z + 2.0), -90)
-        put("umbrella", (PARK_X[1] - 2.2, 0, z + 3.6))
+    # Around the show pools.
+    (lx, lz), (lsx, _, lsz) = LAGOON
+    for dz in (-3.0, 0.0, 3.0):
+        put("lounger", (lx + POOL_W * lsx / 2 + 1.6, 0, lz + dz), -90)
+    put("umbrella", (lx + POOL_W * lsx / 2 + 1.8, 0, lz + 4.6))
+    (kx, kz), (ksx, _, ksz) = KIDDIE_POOL
+    for dz in (-2.0, 1.0):
+        put("lounger", (kx - POOL_W * ksx / 2 - 1.6, 0, kz + dz), 90)
+    put("umbrella", (kx - POOL_W * ksx / 2 - 1.8, 0, kz + 3.2))
+    put("changing_hut", (PARK_X[1] - 1.5, 0, kz + 9.0), -90)
+    put("changing_hut", (PARK_X[1] - 1.5, 0, kz - 3.0), -90)
+    (sx, sz), (ssx, _, ssz) = SPLASH_POOL
+    put("umbrella", (sx - POOL_W * ssx / 2 - 0.9, 0, sz + POOL_D * ssz / 2 + 0.6))
+    put("umbrella", (sx + POOL_W * ssx / 2 + 0.9, 0, sz + POOL_D * ssz / 2 + 0.6))
+    # Planting: beds between the pools, by the lane's ends and along the park's sides.
+    for gx in (-16.0, 0.0, 16.0):
+        put("flower_bed", (gx, 0, POOL_Z + 4.0), 90)
+        put("palm_tree", (gx, 0, POOL_Z + 8.5), (int(gx) * 31) % 360)
+    for (x, z, yaw) in ((-15.0, 12.0, 90), (16.0, 14.5, 90), (-4.5, 0.5, 0), (4.5, 0.5, 0), (-20.0, 13.0, 0),
+                        (27.0, 14.0, 0), (-32.0, 14.0, 90), (-32.0, 30.0, 90), (33.5, 28.0, 90)):
+        put("flower_bed", (x, 0, z), yaw)
+    for (x, z) in ((-34.0, 20.0), (34.0, 20.0), (-34.0, 36.0), (34.0, 40.0)):
+        put("palm_tree", (x, 0, z), (int(x * 7 + z * 13)) % 360)
     # Palms on the lawn around the park.
     for z in range(-6, 56, 9):
         put("palm_tree", (PARK_X[0] - 3.5, 0, z), (z * 37) % 360)
@@ -225,7 +308,7 @@ def pool(i):
         visual("CleanWater", "plane", WATER_CLEAN + "c0", (0, RIM_H + 0.005, 0), plane_scale(POOL_W - 1.2, POOL_D - 1.2),
                water=True, sparkle=1.0, castShadows=False),
         obj("DirtyWater", None, children=[
-            visual("Water", "plane", WATER_DIRTY + "f2", (0, RIM_H + 0.006, 0), plane_scale(POOL_W - 1.2, POOL_D - 1.2),
+            visual("Water", "plane", WATER_DIRTY + "c8", (0, RIM_H + 0.006, 0), plane_scale(POOL_W - 1.2, POOL_D - 1.2),
                    water=True, castShadows=False),
         ] + dirt),
     ] + ([] if i == 0 else [
@@ -269,6 +352,8 @@ def pool(i):
     return obj(f"Pool{i}", (px, 0, POOL_Z), [comp], children=[
         body, obj("Slots", None, children=slots), obj("Path", None, children=path_children),
         obj("PlayerSpot", spot), magic, poof,
+        # Where the start screen looks: the pool's near half, its stations below it in sight.
+        obj("TitleSpot", (0, 0, -3.0)),
     ])
 
 
@@ -316,15 +401,20 @@ def locked_item(i):
 
 
 def locked_site(i):
+    """The site's fence stops the character while the pool is locked: the site is in the pool's
+    locked list, so its colliders go with it when the pool opens."""
     px = POOL_X[i]
+    w, d, t, h = POOL_W, POOL_D, 0.3, 1.2
+    fences = [("FenceLeft", (-w / 2, 0, 0), (t, h, d + t)), ("FenceRight", (w / 2, 0, 0), (t, h, d + t)),
+              ("FenceFront", (0, 0, -d / 2), (w + t, h, t)), ("FenceBack", (0, 0, d / 2), (w + t, h, t))]
     return obj(f"LockedSite{i}", (px, 0, POOL_Z), children=[
         model_visual("Site", "locked_site"),
-    ])
+    ] + [obj(n, p, [box_solid(s, (0, h / 2, 0))]) for n, p, s in fences])
 
 
 def money_bag(i):
     px = POOL_X[i]
-    return obj(f"MoneyBag{i}", (px, 0, LANE_Z + 2.0), [
+    return obj(f"MoneyBag{i}", (px, 0, LANE_Z + 1.5), [
         {"type": "MoneyBagController", "poolController": f"/Pool{i}"}, sphere_trigger(1.2, (0, 0.8, 0)),
     ], tag="MoneyBag", active=False, children=[
         model_visual("Sack", "money_bag"),
@@ -359,7 +449,7 @@ def character():
         {"type": "CharacterControl", "flotingJoystick": "/HUD/Joystick", "_controller": ".",
          "_characterAnimator": ".", "camTransform": "/MetaCamRig", "mainCamTransform": "/Main Camera",
          "startPosTransform": "/StartPos", "footstepParticle": "Footsteps", "gatherPoint": "GatherPoint",
-         "distanceBetweenObjectsUpward": 0.6, "moneyCollectorItem": {"template": "MoneyItem"},
+         "distanceBetweenObjectsUpward": 0.6, "stackBehind": 0.75, "moneyCollectorItem": {"template": "MoneyItem"},
          "moneyForAnimPrefab": {"template": "MoneyNote"}, "shredderParticleSystem": "/Shredder/ShredBurst",
          "canColliderWithTrashHolder": False, "canColliderWithShredder": False,
          "canColliderWithMoneyCollector": False, "canCollideWithLockedItem": False,
@@ -369,7 +459,8 @@ def character():
          "robotControllersList": [{"template": f"Robot{k}"} for k in range(4)],
          "MagnetsList": [{"template": f"MagnetHead{k}"} for k in range(3)]},
     ], tag="Player", children=[
-        obj("GatherPoint", (0, 1.05, 0.55)),
+        # The stack's foot at the hands; it is carried beyond the character as the camera sees it.
+        obj("GatherPoint", (0, 0.95, 0.55)),
         obj("PlusOne", (0, 2.4, 0)),
         obj("Footsteps", (0, 0.05, -0.2), [{"type": "ParticleEffect", "loop": True, "playOnAwake": False,
                                            "emissionRate": 14, "lifetime": 0.5, "startSpeed": 0.6,
@@ -455,7 +546,10 @@ def cameras():
         # A tight follow: a quarter of the way in about 0.06 s; the framing adds the lead.
         obj("MetaCamRig", start, [{"type": "CameraFollower", "target": "/Character", "smoothFloat": 5.0,
                                    "xOffset": META_CAM_OFFSET[0], "yOffset": META_CAM_OFFSET[1],
-                                   "zOffset": META_CAM_OFFSET[2]}], rot=(META_CAM_PITCH, 0, 0)),
+                                   "zOffset": META_CAM_OFFSET[2]},
+                                  # The start screen looks at the first pool.
+                                  {"type": "TitleShot", "target": "/Pool0/TitleSpot"}],
+            rot=(META_CAM_PITCH, 0, 0)),
         # Moved in the fixed steps with the arm it follows, so both are drawn between steps alike.
         obj("PoolCamRig", POOL_CAM, [{"type": "CameraController", "YoffsetWithMagnet": 22.45,
                                       "Type": "FixedUpdate"}], rot=(POOL_CAM_PITCH, 0, 0)),
@@ -590,16 +684,17 @@ def video_button(name, anchor, pos, size, colour, caption, calls, font=54, activ
 
 def upgrade_row(prefix, y, title, buy_name, buy_call, ads_name=None, ads_call=None):
     """A row: title, level, price, buy button, optional ad button, and the
-    badge shown only while the upgrade can be bought."""
+    rim that lights the buy button while the upgrade can be bought."""
     kids = [
+        # Shown only while the upgrade can be bought: a bright rim around the buy button.
+        obj(f"{prefix}CanBuy", None, [rect((0.5, 0.5), (250, y), (328, 158)), image("#ffe28a", "rounded",
+                                                                                    raycastTarget=False)]),
         label(f"{prefix}Title", (0.5, 0.5), (-200, y + 40), (500, 70), title, 48, alignment="left"),
         label(f"{prefix}Level", (0.5, 0.5), (-200, y - 30), (500, 60), "LEVEL 1", 40, "#cfe8ff", alignment="left"),
         button(buy_name, (0.5, 0.5), (250, y), (300, 130), "#2fb34a", None, [buy_call], children=[
             coin_icon("Coin", (0, 0.5), (55, 0), 62),
             obj(f"{prefix}Price", None, [rect((0.5, 0.5), (30, 0), (220, 130)), text("0", 50)]),
         ]),
-        obj(f"{prefix}CanBuy", None, [rect((0.5, 0.5), (380, y + 55), (60, 60)), image("#ffd23f", "circle",
-                                                                                      raycastTarget=False)]),
     ]
     if ads_name:
         kids.append(video_button(ads_name, (0.5, 0.5), (250, y - 120), (300, 90), "#7b61ff", "FREE", [ads_call], 44))
@@ -613,7 +708,7 @@ def pump_panel(i):
     rows += upgrade_row("Power", -70, "MAGNET POWER", "PowerUpgradeButton", call("OnClickMagnetUpgrade", i),
                         "PowerAdsButton", call("OnClickMagnetUpgradeWithAds", i))
     return obj(f"PumpPanel{i}", None, [
-        rect((0.5, 0), (0, 520), (980, 760)), image("#163a5ffa", "rounded"),
+        rect((0.5, 0), (0, 520), (980, 780)), image("#163a5ffa", "rounded"),
         {"type": "VaccumUpgradeUI", "ID": i,
          "UpdgradeRobotLengthButton": "LengthUpgradeButton", "robotLengthLevelTxt": "LengthLevel",
          "robotLengthPriceTxt": "LengthUpgradeButton/LengthPrice", "robotLengthNoMoneyObjectsList": ["LengthCanBuy"],
@@ -672,9 +767,18 @@ def hud():
          "moneyBagUI": "MoneyBagPanel", "moneyTxt": "MoneyBagPanel/Amount",
          "rvLengthButton": "NormalGPPanel/MaxLengthOffer",
          "poolUnlockedBanner": "PoolUnlockedBanner", "poolUnlockedText": "PoolUnlockedBanner/Ribbon/Label"},
+        # The pieces' places for the window's shape (the offsets above are those of a 9:16 phone).
+        {"type": "HudPlacer", "canvas": ".", "coins": "CommonPanel/Coins", "level": "CommonPanel/LevelText",
+         "gear": "Settings/SettingsButton", "gauge": "NormalGPPanel/Progress", "enterFill": "NormalGPPanel/EnterFill",
+         "home": "NormalGPPanel/HomeButton", "badge": "NormalGPPanel/UnlimitedBadge",
+         "badgeTimer": "NormalGPPanel/RVTimer", "caption": "Guide/Caption", "title": "StartPanel/Title",
+         "hint": "StartPanel/Hint", "play": "StartPanel/PlayButton",
+         "panels": ["PlayerUpgradePanel"] + [f"PumpPanel{i}" for i in range(4)],
+         "ribbons": ["NormalGPPanel/PoolIsClean/Ribbon", "PoolUnlockedBanner/Ribbon"],
+         "startPanel": "StartPanel", "worldLabels": "CommonPanel/LockPrices", "cleaningPanel": "NormalGPPanel",
+         "guide": "Guide", "framing": "/Main Camera"},
     ], children=[
         obj("Joystick", None, [{"type": "FloatingJoystick", "radius": 110}]),
-        obj("Popups", None, [stretch()]),
         obj("CommonPanel", None, [stretch()], children=[
             # The prices belong to the park: inside the panel that the cleaning hides, so that the
             # pool camera, which has the park behind it, never shows them.
@@ -785,6 +889,8 @@ def hud():
                              [call("OnClickTakeMoneyBag")], 60),
                 button("CloseMoneyBagButton", (0.5, 0), (0, 110), (360, 110), "#ff3b5c", "NO THANKS",
                        [call("OnClickExitTakeMoneyBag")], 44)]),
+        # The "+$" and no-money labels: over the guide hands and the panels, under the settings.
+        obj("Popups", None, [stretch(), {"type": "ScorePops"}]),
     ])
 
 
@@ -836,7 +942,7 @@ def templates():
             model_mesh("roundedBox", "trash_bag"),
             {"type": "MeshCollider", "isTrigger": True, "enabled": False},
             {"type": "PickUps", "meshCollider": "."},
-        ], scale=(0.8, 0.55, 0.65)),
+        ], scale=(0.64, 0.7, 0.58)),
         obj("MoneyItem", None, [
             model_mesh("box", "money_item"),
             {"type": "MeshCollider", "isTrigger": True, "enabled": False},
@@ -845,13 +951,9 @@ def templates():
         obj("MoneyNote", None, [model_mesh("box", "money_note")], scale=(0.4, 0.05, 0.25)),
         # Anchored on the counter's left edge, where its icon is: a flight to the anchors lands there.
         obj("moneyUI", None, [rect((0, 0.5), (0, 0), (76, 76)), image(COIN, "coin", raycastTarget=False)]),
-        # The label first (its text is the first child's), then a puff of sparks where the item went.
+        # The sparkle of a catch is the magnet head's, in the world; the popup is its label alone.
         obj("ScorePopup", None, [rect((0.5, 0.5), (0, 0), (260, 90)), {"type": "ScoreController"}, {"type": "PopIn"}],
-            children=[obj("Label", None, [stretch(), text("+$0", 60, "#ffd23f", outline=OUTLINE)]),
-                      obj("Sparks", None, [rect((0.5, 0), (0, -20), (10, 10)),
-                                           {"type": "UiBurst", "count": 12, "speed": 700, "gravity": 900,
-                                            "lifetime": 0.5, "pieceSize": 16, "spread": 180,
-                                            "colours": ["#ffffff", "#bff4ff", "#ffd23f"]}])]),
+            children=[obj("Label", None, [stretch(), text("+$0", 60, "#ffd23f", outline=OUTLINE)])]),
         obj("NoMoneyPopup", None, [rect((0.5, 0.5), (0, 0), (560, 100)), {"type": "ScoreController"},
                                    {"type": "PopIn"}],
             children=[obj("Label", None, [stretch(), text("NOT ENOUGH MONEY", 52, "#ff5a6e", outline="#3a0010")])]),
@@ -999,7 +1101,7 @@ def main():
         # Grass beyond the hedges, and around the cleaning levels below, instead of bare sky.
         model_visual("Lawn", "lawn", (0, -0.05, 22.0), castShadows=False),
         model_visual("LevelLawn", "lawn", add(LEVEL_MANAGER, (0, -0.05, 0)), castShadows=False),
-        decor(),
+        decor(), show_pools(),
         arrows(), character(),
     ]
     add_sound_and_settings(objects)

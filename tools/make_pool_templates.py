@@ -23,6 +23,12 @@ BASE = (0.0, HEAD_Y, -10.2)  # robot base, level-local
 BANDS = [1.8, 7.3, 11.8, 16.3, 20.8]
 ROBOT_RADIUS = [7.8, 12.3, 16.8, 21.3]
 ROBOT_COLOUR = ["#ffc531", "#ff9f1c", "#ff6b35", "#e63946"]
+# The pool camera shows the whole reach, a pool 22 m long on a phone's height: drawn at their
+# physical size the robot and its head would be specks. Their looks are drawn larger than their
+# colliders (which keep the game as it is), and so are the dirt items, so that each reads as trash.
+ROBOT_LOOK = 1.6
+HEAD_LOOK = 2.3
+DIRT_LOOK = 1.6
 
 # The model each dirt kind draws (assets/models/, made by tools/art/).
 KIND_MODELS = {0: "dirt_leaf", 1: "dirt_bottle", 2: "dirt_can", 3: "dirt_rock"}
@@ -127,7 +133,8 @@ def dirt_templates():
         }
         if shape == "capsule":
             del renderer["shape"]
-            item["children"] = [{"name": "Visual", "scale": r3([1 / v for v in scale]), "components": [renderer]}]
+            item["children"] = [{"name": "Visual", "scale": r3([DIRT_LOOK / v for v in scale]),
+                                 "components": [renderer]}]
         else:
             item["components"].insert(0, renderer)
         out.append(item)
@@ -260,10 +267,11 @@ def robot_template(level):
             # Seen from the pool camera, nearly straight down, the arm's arch does not show, so its
             # shadow read as a second, folded arm: the segments cast none; the base and the magnet
             # head still do.
-            "children": [{"name": "Segment", "scale": r3([1, 1, ln]),
+            "children": [{"name": "Segment", "scale": r3([1.3, 1.3, ln]),
                           "components": [{"type": "MeshRenderer", "model": "robot_arm_segment", "colour": "#ffffff",
                                           "castShadows": False}]},
-                         {"name": "Hub", "components": [{"type": "MeshRenderer", "model": "robot_joint",
+                         {"name": "Hub", "scale": [1.4] * 3,
+                          "components": [{"type": "MeshRenderer", "model": "robot_joint",
                                                          "colour": "#ffffff"}]}],
         })
     legs = []
@@ -286,12 +294,12 @@ def robot_template(level):
              "target": "Target", "reach": round(reach, 3), "speed": 9.0, "endRadius": 0.45},
         ],
         "children": [
-            {"name": "Body",
+            {"name": "Body", "scale": [ROBOT_LOOK] * 3,
              "components": [{"type": "MeshRenderer", "model": "robot_base", "colour": ROBOT_COLOUR[level]}]},
-            {"name": "Head", "position": [0, 0.3, -0.28],
+            {"name": "Head", "position": r3([0, 0.3 * ROBOT_LOOK, -0.28 * ROBOT_LOOK]), "scale": [ROBOT_LOOK] * 3,
              "components": [{"type": "MeshRenderer", "model": "robot_head", "node": f"head_{level}",
                              "colour": "#ffffff"}]},
-            {"name": "Legs", "children": legs},
+            {"name": "Legs", "scale": [ROBOT_LOOK] * 3, "children": legs},
         ] + joint_objs + [
             {"name": "EndPoint", "position": r3(end), "children": [{"name": "MagnetMount"}]},
             {"name": "Target", "position": r3(end), "rotation": [-90, 180, 0],
@@ -305,10 +313,12 @@ def magnet_template(mid, force, kinds, colour, gold):
         "name": f"MagnetHead{mid}",
         "components": [{"type": "MagnetController", "id": mid, "attractionForce": force,
                         "headAnimator": "Visual", "itemsIdList": kinds, "useGoldHead": gold,
-                        "goldhead": "Visual/Gold", "normalHead": "Visual/Normal"}],
+                        "goldhead": "Visual/Gold", "normalHead": "Visual/Normal",
+                        "suckEffects": ["Catch/Sparkle", "Catch/Splash"]}],
         "children": [
             {"name": "Head", "tag": "MagnetCollider", "components": [{"type": "SphereCollider", "radius": 0.45}]},
-            {"name": "Visual", "components": [{"type": "Animator"}, {"type": "TriggerPulse", "factor": 1.25}],
+            {"name": "Visual", "scale": [HEAD_LOOK] * 3,
+             "components": [{"type": "Animator"}, {"type": "TriggerPulse", "factor": 1.25}],
              "children": [
                  {"name": "Normal",
                   "components": [{"type": "MeshRenderer", "model": "magnet", "node": f"magnet_{mid}",
@@ -317,6 +327,17 @@ def magnet_template(mid, force, kinds, colour, gold):
                   "components": [{"type": "MeshRenderer", "model": "magnet", "node": "magnet_gold",
                                   "colour": "#ffffff"}]},
              ]},
+            # A catch in the water: gold-white sparkles and a splash of drops, in the world (their own
+            # random stream, so that they change nothing in the game).
+            {"name": "Catch", "position": [0, 1.2, 0], "children": [
+                {"name": "Sparkle", "components": [{"type": "ParticleEffect", "duration": 0.12, "emissionRate": 90,
+                                                    "lifetime": 0.55, "startSpeed": 3.2, "startSize": 0.32,
+                                                    "colour": "#fff6b0", "gravity": 0.3, "upward": 0.6,
+                                                    "ownRandom": True}]},
+                {"name": "Splash", "components": [{"type": "ParticleEffect", "duration": 0.1, "emissionRate": 120,
+                                                   "lifetime": 0.6, "startSpeed": 4.5, "startSize": 0.26,
+                                                   "colour": "#d8fbffe6", "gravity": 1.2, "upward": 1.6,
+                                                   "ownRandom": True}]}]},
             {"name": "Volume",
              "components": [{"type": "SphereCollider", "isTrigger": True, "radius": 1.8},
                             {"type": "MagnetCollider", "windLinesPS": "WindLines"}],

@@ -39,6 +39,18 @@ bags="$(json_get "$home" '[p["bags"] for p in d["pools"] if p["id"] == 0][0]')"
 [ "$bags" -ge 2 ] || fail "no bags at pool 0's pickup area after the run: $home"
 [ "$(json_get "$home" '[p["clean"] for p in d["pools"] if p["id"] == 0][0]')" = True ] || fail "pool 0 not clean: $home"
 
+# 1b. A locked pool's site is fenced: steered at pool 2's site (x 2..14, z 27..43) from the start,
+# the character stops at the fence; once pool 2 is open, its pool stands there instead.
+printf 'wait 0.5\nbutton PlayButton\nstick 0.25 1\nwait 1.9\nstick 0 1\nwait 0.5\nstick 0 0\nwait 0.2\nsnapshot\nquit\n' \
+  > "$WORK/fence.txt"
+"$SIM" --data-dir "$WORK/fence" --set tutorial=1 --script "$WORK/fence.txt" --seconds 60 >"$WORK/fence.out" \
+  2>"$WORK/fence.err" || fail "the fence script failed: $(tail -n 5 "$WORK/fence.err")"
+fenced="$(snap "$WORK/fence.out" 1)"
+[ "$(json_get "$fenced" '2 < d["at"][0] < 14 and 26.5 < d["at"][1] < 43.5')" = False ] \
+  || fail "the character walked into pool 2's locked site: $fenced"
+[ "$(json_get "$fenced" '2 < d["at"][0] < 14 and d["at"][1] > 24')" = True ] \
+  || fail "the character did not reach pool 2's fence: $fenced"
+
 # 2. Relaunch: the bags are rebuilt from the store; carry, shred, collect, pay.
 cat > "$WORK/loop.txt" <<'EOF'
 wait 0.5

@@ -58,10 +58,10 @@ def turquoise(p):
 
 
 def pool_water(p):
-    """A cleaning level's water over its tiles: murky sea-green while dirty, turquoise when
-    clean (the lawn and the park's dirty pools are a yellower green)."""
+    """A cleaning level's water over its tiles: a murky grey-green while dirty, turquoise when
+    clean (the lawn is a far more saturated green)."""
     h, s, v = hsv(p)
-    return 112 <= h <= 205 and s > 0.1 and v > 0.25
+    return (112 <= h <= 205 and s > 0.1 and v > 0.25) or (80 <= h < 112 and 0.1 < s < 0.35 and v > 0.25)
 
 
 def green(p):
@@ -131,3 +131,51 @@ def drawn(rows, ui, centre, size, colour, share=0.6, tolerance=24):
     if sum(near(p, hex_rgb(colour), tolerance) for p in box) >= share * len(box):
         return None
     return f"not drawn in ({x0}, {y0})-({x1}, {y1}); its middle is {rows[(y0 + y1) // 2][(x0 + x1) // 2]}"
+
+
+class Hud:
+    """Where the HUD puts its pieces at this window's shape (src/game/ui/HudLayout.cpp, no safe
+    insets): canvas rects as (x0, y0, x1, y1), origin bottom-left, and the panels' scale."""
+
+    def __init__(self, ui):
+        self.ui = ui
+        cw, ch = ui.size
+        self.landscape = cw > ch
+        self.m = 28.0 if self.landscape else 24.0
+        self.bottom = 0.06 * ch
+        self.bar_middle = ch - self.m - 65
+        self.bar_bottom = ch - self.m - 130
+
+    def gear(self):
+        cw, ch = self.ui.size
+        return (cw - self.m - 130, ch - self.m - 130, cw - self.m, ch - self.m)
+
+    def coins(self):
+        return (self.m, self.bar_middle - 50, self.m + 340, self.bar_middle + 50)
+
+    def home(self):
+        ch = self.ui.size[1]
+        top = ch - self.m if self.landscape else self.bar_bottom - self.m
+        return (self.m, top - 170, self.m + 170, top)
+
+    def gauge(self):
+        left = self.home()[2] + self.m if self.landscape else self.m
+        return (left, self.bar_middle - 35, self.gear()[0] - self.m, self.bar_middle + 35)
+
+    def panel(self):
+        """The upgrade panels' rect and scale."""
+        cw, ch = self.ui.size
+        m, low = self.m, self.bottom + self.m / 2
+        if self.landscape:
+            high, width = self.bar_bottom - m, cw - m - 0.56 * cw
+            s = max(0.1, min(1.0, (high - low) / 780, width / 980))
+            y0 = (low + high - 780 * s) / 2
+            return (cw - m - 980 * s, y0, cw - m, y0 + 780 * s), s
+        high, width = max(0.42 * ch, low + 1), cw - 2 * m
+        s = max(0.1, min(1.0, (high - low) / 780, width / 980))
+        return ((cw - 980 * s) / 2, low, (cw + 980 * s) / 2, low + 780 * s), s
+
+    def in_panel(self, x, y):
+        """A point given from the panel's middle in its own units, as a canvas point."""
+        (x0, y0, x1, y1), s = self.panel()
+        return ((x0 + x1) / 2 + x * s, (y0 + y1) / 2 + y * s)

@@ -79,15 +79,18 @@ printf 'wait 0.5\ngoto PumpMachine0\nwait 1\n' > "$WORK/pump.txt"
 rm -rf "$WORK/p" && cp -r "$P" "$WORK/p"
 shot "$WORK/p" "$WORK/pump.png" 0.5 --script "$WORK/pump.txt"
 check "$WORK/pump.png" '
+hud = Hud(ui)
+s = hud.panel()[1]
 for name, y in [("length", 180), ("power", -70)]:
-    cx, cy = 540 + 250, 520 + y
-    x0, y1 = ui.px(cx - 60, cy - 40)
-    x1, y0 = ui.px(cx + 140, cy + 40)
+    # Rows sit at (250, y) from the middle of the panel (which shrinks with the shape of the screen).
+    cx, cy = hud.in_panel(250, y)
+    x0, y1 = ui.px(cx - 60 * s, cy - 40 * s)
+    x1, y0 = ui.px(cx + 140 * s, cy + 40 * s)
     box = region(rows, x0, y0, x1, y1)
     grey = sum(1 for p in box if hsv(p)[1] < 0.12 and 0.3 < hsv(p)[2] < 0.8)
     if grey < 0.6 * len(box) or sum(map(green, box)) > 0.05 * len(box):
         problems.append(f"the {name} buy button is not greyed with 20 coins: {rows[(y0 + y1) // 2][(x0 + x1) // 2]}")
-    why = drawn(rows, ui, (cx, cy - 120), (300, 90), "#7b61ff", share=0.4)
+    why = drawn(rows, ui, hud.in_panel(250, y - 120), (300 * s, 90 * s), "#7b61ff", share=0.4)
     if why:
         problems.append(f"the {name} video button: {why}")
 '

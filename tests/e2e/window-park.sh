@@ -52,10 +52,10 @@ if sum(map(dirt, near_band)) < 0.01 * len(near_band):
 if sum(map(dirt, region(rows, 60, 130, 660, 600, 2))) > 0.002 * len(near_band):
     problems.append("dirt far from the robot, where the first band cannot be")
 # The pool camera frames the robot and the dirt low on the screen, above the banner; the arm,
-# white, shows pale olive through the murky water.
-checks = [("the robot base", lambda p: 60 <= hsv(p)[0] <= 95 and hsv(p)[1] > 0.3 and hsv(p)[2] > 0.5,
+# white, shows pale olive through the murky water, the yellow base a dull gold.
+checks = [("the robot base", lambda p: 35 <= hsv(p)[0] <= 70 and hsv(p)[1] > 0.35 and hsv(p)[2] > 0.3,
            (315, 1070, 395, 1130), 300),
-          ("the arm", lambda p: 84 <= hsv(p)[0] <= 96 and 0.15 < hsv(p)[1] < 0.25 and hsv(p)[2] > 0.58,
+          ("the arm", lambda p: 45 <= hsv(p)[0] <= 75 and 0.1 < hsv(p)[1] < 0.3 and hsv(p)[2] > 0.5,
            (335, 1000, 370, 1070), 200),
           ("the magnet head (red)", lambda p: (hsv(p)[0] <= 40 or hsv(p)[0] >= 340) and hsv(p)[1] > 0.3,
            (325, 945, 380, 1000), 150)]
@@ -81,19 +81,22 @@ for size in 720x1280 540x960 1280x720; do
   rm -rf "$WORK/p" && cp -r "$P" "$WORK/p"
   shot "$WORK/p" "$WORK/pump-$size.png" 1 --size "$size" --script "$WORK/pump.txt"
   check_png "$WORK/pump-$size.png" "$w" "$h" '
-# The panel: 980 x 760 canvas units, its middle 520 up from the bottom; Go 80 above its bottom.
-panel_x, panel_y = ui.px(ui.size[0] / 2, 520)
+# The panel: 980 x 780 canvas units at the bottom (right in landscape), shrunk to the
+# shape of the screen; Go 80 above its bottom, the close button 70 in from its top right corner.
+hud = Hud(ui)
+(px0, py0, px1, py1), s = hud.panel()
+panel_x, panel_y = ui.px((px0 + px1) / 2, (py0 + py1) / 2)
 # Most of a button (its caption aside) is its colour: Go 520 x 120, the close button 100 x 100.
-for name, centre, size, colour in [("Go", (ui.size[0] / 2, 520 - 380 + 80), (520, 120), "#ff8c42"),
-                                   ("the close button", (ui.size[0] / 2 + 420, 520 + 380 - 70), (100, 100),
+for name, centre, size, colour in [("Go", hud.in_panel(0, -390 + 80), (520 * s, 120 * s), "#ff8c42"),
+                                   ("the close button", hud.in_panel(420, 390 - 70), (100 * s, 100 * s),
                                     "#ff3b5c")]:
     why = drawn(rows, ui, centre, size, colour)
     if why:
         problems.append(f"{name}: {why}")
-lx = ui.px(ui.size[0] / 2 - 300, 0)[0]
+lx = ui.px(hud.in_panel(-300, 0)[0], 0)[0]
 if not near(rows[panel_y][lx], hex_rgb("#163a5f"), 30):
     problems.append(f"no panel at ({lx}, {panel_y}): {rows[panel_y][lx]}")
-top = ui.px(0, 520 + 380 + 10)[1]
+top = ui.px(0, py1 + 10)[1]
 def body(p):
     hh, s, v = hsv(p)
     return 5 <= hh <= 30 and s > 0.55 and v > 0.5
@@ -113,9 +116,10 @@ if above and sum(map(machine, above)) < 20:
 water = region(rows, w // 3, h // 4, w * 2 // 3, h * 3 // 4, 4)
 if sum(map(pool_water, water)) < 0.6 * len(water):
     problems.append(f"not in the cleaning: the middle is {rows[h // 2][w // 2]}")
-# The gauge: 760 x 70 canvas units, 120 below the top; dark behind, green where filled.
-y = ui.px(0, ui.size[1] - 120)[1]
-xs = range(ui.px(ui.size[0] / 2 - 340, 0)[0], ui.px(ui.size[0] / 2 + 340, 0)[0], 4)
+# The gauge: 70 canvas units high along the top, up to the gear; dark behind, green where filled.
+gx0, gy0, gx1, gy1 = Hud(ui).gauge()
+y = ui.px(0, (gy0 + gy1) / 2)[1]
+xs = range(ui.px(gx0 + 20, 0)[0], ui.px(gx1 - 20, 0)[0], 4)
 gauge = [rows[y][x] for x in xs]
 shown = sum(1 for p in gauge if dark(p) or green(p) or max(p) < 140)
 if shown < 0.9 * len(gauge):
@@ -142,15 +146,17 @@ if os.environ["AD_UP"] == "1" and share < 0.8:
 if os.environ["AD_UP"] == "0":
     if share > 0.05:
         problems.append(f"the video card is still up ({share:.0%})")
-    why = drawn(rows, ui, (ui.size[0] / 2, 520 - 380 + 80), (520, 120), "#ff8c42")
+    hud = Hud(ui)
+    s = hud.panel()[1]
+    why = drawn(rows, ui, hud.in_panel(0, -390 + 80), (520 * s, 120 * s), "#ff8c42")
     if why:
         problems.append(f"the panel is not back (Go: {why})")
 '
 done
 grep -q '"name":"rewarded:taken:Upgrade_Length_Pool-0"' "$WORK/a/events.jsonl" || fail "the video's reward was not taken"
 
-# 3. The park after customers came: the start panel dimming the park, the coin counter, the price
-# over pool 1's locked station, the desk.
+# 3. The park after customers came: the start panel dimming the park, the coin counter, the title,
+# the first pool in sight.
 K="$WORK/busy"
 "$SIM" --data-dir "$K" --set tutorial=1 --set poolID_0_isClean=1 --seconds 30 >/dev/null 2>&1 \
   || fail "sim set-up of the busy park failed"
@@ -162,17 +168,20 @@ if sum(near(p, under_dim(hex_rgb(DECK)), 20) for p in deck) < 0.3 * len(deck):
 why = drawn(rows, ui, (540, 260), (460, 150), "#ff8c42")
 if why:
     problems.append(f"the PLAY button: {why}")
-# Light letters in dark outlines (title, prices) and the dark level label.
+# Light letters in dark outlines (the title; the prices hide under it) and the dark level label.
 ink = sum(near(p, hex_rgb("#163a5f"), 30) or near(p, hex_rgb("#0b1f33"), 30)
           for p in region(rows, 0, 0, 720, 640, 2))
 if ink < 2000:
-    problems.append(f"little dark HUD text in the upper half ({ink} pixels: title, level, prices)")
-cx, cy = ui.px(220 - 120, ui.size[1] - 90)
+    problems.append(f"little dark HUD text in the upper half ({ink} pixels: title, level)")
+# The coin icon: 50 in from the left edge of the counter.
+cx, cy = ui.px(Hud(ui).coins()[0] + 50, Hud(ui).bar_middle)
 coin = region(rows, cx - 12, cy - 12, cx + 12, cy + 12)
 if sum(map(gold, coin)) < 0.4 * len(coin):
     problems.append(f"no gold coin icon at ({cx}, {cy}): {rows[cy][cx]}")
-if sum(near(p, under_dim(hex_rgb("#ff3b5c")), 40) for p in region(rows, 360, 300, 720, 1100, 2)) < 50:
-    problems.append("the ticket desk (its red roof) is not in sight")
+# The start screen looks at the first pool: its clean water fills much of the upper half.
+water = region(rows, 0, 200, 720, 700, 4)
+if sum(map(turquoise, water)) < 0.25 * len(water):
+    problems.append(f"the first pool is not in sight: {sum(map(turquoise, water))} of {len(water)} water pixels")
 '
 
 # 4. Autoplay runs and quits like any run.
@@ -207,7 +216,7 @@ if hue_share(5, 18) < 25:
 # The camera stays close to the character, so the pools show when it walks up to them: on the
 # same save, a walk up the park ends before clean water.
 rm -rf "$WORK/up" && cp -r "$P" "$WORK/up"
-printf 'wait 0.5\nbutton PlayButton\nwait 1\nstick 0.3 1\nwait 1.3\nstick 0 0\nwait 1\n' > "$WORK/up.txt"
+printf 'wait 0.5\nbutton PlayButton\nwait 1\nstick 0.3 1\nwait 2\nstick 0 0\nwait 1\n' > "$WORK/up.txt"
 shot "$WORK/up" "$WORK/up.png" 0 --script "$WORK/up.txt" --remote-config "$WORK/cheap.json"
 check_png "$WORK/up.png" 720 1280 '
 water = region(rows, 0, 0, 720, 1280, 2)

@@ -274,13 +274,14 @@ def lock_pad():
 
 @model("locked_site")
 def locked_site():
-    """Where a pool will stand once bought: sand, a striped fence on three sides, cones and a
-    sign. Origin at the pool's centre; 12 x 16 m."""
+    """Where a pool will stand once bought: sand, a striped fence all round (the layout gives
+    it colliders while the pool is locked), cones and a sign. Origin at the pool's centre; 12 x 16 m."""
     W, D = 12.0, 16.0
     parts = [box((W, 0.04, D), (0, 0.02, 0), M("site_sand", "sand"))]
     post, sun, cherry, white = M("post", "white"), M("sun", "sun"), M("cherry", "cherry"), M("white", "white")
     # Posts every 2 m and a striped rail between each pair.
-    runs = [((-W / 2, -D / 2), (-W / 2, D / 2)), ((W / 2, -D / 2), (W / 2, D / 2)), ((-W / 2, -D / 2), (W / 2, -D / 2))]
+    runs = [((-W / 2, -D / 2), (-W / 2, D / 2)), ((W / 2, -D / 2), (W / 2, D / 2)), ((-W / 2, -D / 2), (W / 2, -D / 2)),
+            ((-W / 2, D / 2), (W / 2, D / 2))]
     for (x0, z0), (x1, z1) in runs:
         n = int(round(max(abs(x1 - x0), abs(z1 - z0)) / 2))
         for k in range(n + 1):
@@ -366,14 +367,19 @@ def money_note():
 
 @model("trash_bag")
 def trash_bag():
-    """A tied bin bag; template scale 0.8 x 0.55 x 0.65 (its mesh collider takes it)."""
-    bag = M("bag", "bin_bag")
-    parts = [wobble(sphere(0.5, (0, -0.05, 0), bag, scale=(0.78, 0.45, 0.62), subdiv=2), 0.015, 2),
-             cyl(0.06, 0.1, (0, 0.18, 0), bag, sides=8, radius2=0.03),
-             sphere(0.07, (0.06, 0.22, 0), bag, scale=(1.4, 0.7, 0.8), subdiv=1),
-             sphere(0.07, (-0.06, 0.22, 0), bag, scale=(1.4, 0.7, 0.8), subdiv=1),
-             cyl(0.05, 0.03, (0, 0.19, 0), M("tie", "sun"), sides=8)]
-    node("trash_bag", fit(parts, (0.8, 0.55, 0.65)))
+    """A full bin bag: a round-bottomed sack narrowing to a twisted neck with two tie ears and a
+    yellow tie, creased. Template scale 0.64 x 0.7 x 0.58 (its mesh collider takes it), so the
+    model is divided by that."""
+    bag, sheen = M("bag", "bin_bag"), M("bag_sheen", "bin_bag_light")
+    parts = [wobble(sphere(0.31, (0, -0.1, 0), bag, scale=(1.0, 0.82, 0.88), subdiv=2), 0.025, 3),
+             wobble(cyl(0.25, 0.16, (0, 0.1, 0), bag, sides=10, radius2=0.09), 0.015, 5),
+             cyl(0.07, 0.08, (0, 0.21, 0), bag, sides=8, radius2=0.05),
+             cyl(0.062, 0.035, (0, 0.2, 0), M("tie", "sun"), sides=8),
+             sphere(0.08, (0.07, 0.27, 0), bag, scale=(1.3, 0.55, 0.7), rot=(("z", 35),), subdiv=1),
+             sphere(0.08, (-0.07, 0.27, 0), bag, scale=(1.3, 0.55, 0.7), rot=(("z", -35),), subdiv=1),
+             # Light catching the plastic on the side that faces the camera.
+             sphere(0.09, (-0.12, -0.02, -0.2), sheen, scale=(0.9, 1.3, 0.4), subdiv=1)]
+    node("trash_bag", fit(parts, (0.64, 0.7, 0.58)))
 
 
 @model("shredder")
@@ -575,6 +581,130 @@ def lounger():
     parts.append(box((0.06, 0.3, 0.06), (0.33, 0.5, -0.62), frame))
     parts.append(box((0.06, 0.3, 0.06), (-0.33, 0.5, -0.62), frame))
     node("lounger", parts)
+
+
+# ---------------------------------------------------------------- the water park's decoration
+# Drawn only, between the stations: each model is one node with a few shared palette materials,
+# so that every copy of it in the park adds no draw call of its own.
+
+def _smooth_path(points, steps=4):
+    """Catmull-Rom points through `points`, `steps` per stretch: a slide's curve."""
+    out = []
+    pts = [points[0]] + list(points) + [points[-1]]
+    for i in range(1, len(pts) - 2):
+        p0, p1, p2, p3 = pts[i - 1], pts[i], pts[i + 1], pts[i + 2]
+        for k in range(steps):
+            t = k / steps
+            out.append(tuple(0.5 * (2 * p1[j] + (-p0[j] + p2[j]) * t + (2 * p0[j] - 5 * p1[j] + 4 * p2[j] - p3[j]) * t * t
+                                    + (-p0[j] + 3 * p1[j] - 3 * p2[j] + p3[j]) * t ** 3) for j in range(3)))
+    out.append(points[-1])
+    return out
+
+
+@model("water_slide")
+def water_slide():
+    """A slide tower 5 m up, 2.4 x 2.4 m, with a stair up its -z side and two slides, a winding
+    aqua tube and a yellow chute, that come down toward +z and end 9 m out at y = 1.1, over the
+    water of the splash pool the layout sets there. Origin at the tower's base centre."""
+    white, deck, aqua, sun = M("white", "white"), M("tangerine", "tangerine"), M("aqua", "aqua"), M("sun", "sun")
+    H = 5.0
+    parts = []
+    for x in (-1.1, 1.1):
+        for z in (-1.1, 1.1):
+            parts.append(cyl(0.12, H + 1.1, (x, (H + 1.1) / 2, z), white, sides=8))
+    parts.append(box((2.6, 0.2, 2.6), (0, H, 0), deck, bevel=0.04))
+    # Rails and a striped canopy.
+    for z in (-1.2, 1.2):
+        parts.append(box((2.4, 0.08, 0.08), (0, H + 0.9, z), white))
+    parts.append(box((0.08, 0.08, 2.4), (-1.2, H + 0.9, 0), white))
+    for k in range(4):
+        parts.append(box((0.7, 0.12, 2.8), (-1.05 + 0.7 * k, H + 1.25, 0), M("cherry", "cherry") if k % 2 == 0
+                         else white, rot=(("z", 0),)))
+    # The stair: a flight of treads climbing along -z to the platform.
+    for k in range(12):
+        y = 0.2 + k * (H - 0.2) / 12
+        parts.append(box((1.0, 0.08, 0.4), (1.7, y, -2.6 + k * 0.22), deck))
+    parts.append(box((0.08, 0.08, 3.4), (2.22, 0.4 + H / 2, -1.3), white, rot=(("x", -52),)))
+    # The tube: out of the +z side, winding right and back, into the pool.
+    tube_path = _smooth_path([(0.5, H + 0.1, 1.3), (2.2, H - 0.7, 2.8), (2.6, H - 1.5, 4.6), (1.2, H - 2.3, 5.8),
+                              (0.6, 2.1, 7.0), (1.2, 1.4, 8.3), (1.4, 1.1, 9.2)], 3)
+    parts += tube(tube_path, 0.45, aqua, sides=10)
+    # The chute: straight down the left with a bump.
+    chute = _smooth_path([(-0.6, H + 0.05, 1.3), (-0.8, H - 1.6, 3.6), (-0.9, 2.6, 5.6), (-1.0, 2.2, 6.8),
+                          (-1.1, 1.3, 8.4), (-1.1, 1.1, 9.2)], 3)
+    for a, b in zip(chute, chute[1:]):
+        mid = tuple((a[j] + b[j]) / 2 for j in range(3))
+        dz, dy = b[2] - a[2], b[1] - a[1]
+        length = math.hypot(dz, dy)
+        ang = math.degrees(math.atan2(-dy, dz))
+        parts.append(box((0.9, 0.08, length + 0.05), mid, sun, rot=(("x", ang),)))
+        for side in (-0.45, 0.45):
+            parts.append(box((0.08, 0.25, length + 0.05), (mid[0] + side, mid[1] + 0.12, mid[2]), sun,
+                             rot=(("x", ang),)))
+    # Legs under the slides.
+    for (x, y, z) in ((2.6, H - 1.5, 4.6), (0.6, 2.1, 7.0), (-0.9, 2.6, 5.6)):
+        parts.append(cyl(0.09, y, (x, y / 2, z), white, sides=6))
+    node("water_slide", parts)
+
+
+@model("changing_hut")
+def changing_hut():
+    """Three beach cabins in a row, 4.5 x 2.6 x 1.6 m: striped walls, coloured doors facing -z,
+    a sloping roof. Origin at the row's base centre."""
+    white, roof = M("white", "white"), M("tangerine", "tangerine")
+    doors = [M("cherry", "cherry"), M("aqua", "aqua"), M("sun", "sun")]
+    parts = []
+    for k in range(3):
+        x = -1.5 + 1.5 * k
+        parts.append(box((1.45, 2.2, 1.5), (x, 1.1, 0), white, bevel=0.03))
+        for j in range(3):
+            parts.append(box((0.16, 2.2, 1.52), (x - 0.5 + 0.5 * j, 1.1, 0), doors[k]))
+        parts.append(box((0.9, 1.8, 0.06), (x, 0.95, -0.77), doors[k], bevel=0.02))
+        parts.append(sphere(0.05, (x + 0.32, 1.0, -0.81), M("sun", "sun"), subdiv=0))
+    parts.append(box((4.8, 0.14, 2.0), (0, 2.35, 0), roof, rot=(("x", -8),), bevel=0.03))
+    parts.append(box((4.6, 0.14, 0.3), (0, 0.07, -0.9), M("wood", "wood")))
+    node("changing_hut", parts)
+
+
+@model("inflatable")
+def inflatable():
+    """Toys afloat, origin at the waterline: a yellow duck (`inflatable`), 1.3 m long facing +z."""
+    sun, beak = M("sun", "sun"), M("tangerine", "tangerine")
+    parts = [sphere(0.55, (0, 0.1, 0), sun, scale=(0.9, 0.55, 1.2), subdiv=2),
+             sphere(0.32, (0, 0.75, 0.45), sun, subdiv=2),
+             cyl(0.16, 0.35, (0, 0.42, 0.35), sun, sides=8),
+             box((0.28, 0.08, 0.3), (0, 0.7, 0.8), beak, bevel=0.03),
+             sphere(0.05, (0.17, 0.85, 0.7), M("ink", "ink"), subdiv=0),
+             sphere(0.05, (-0.17, 0.85, 0.7), M("ink", "ink"), subdiv=0),
+             sphere(0.2, (0, 0.35, -0.6), sun, scale=(0.8, 1.0, 0.8), subdiv=1)]
+    node("inflatable", parts)
+
+
+@model("beach_ball")
+def beach_ball():
+    """A striped beach ball 0.7 m across, origin at its centre."""
+    parts = [sphere(0.35, (0, 0, 0), M("white", "white"), subdiv=2),
+             torus(0.34, 0.045, (0, 0, 0), M("cherry", "cherry"), rot=(("x", 90),), seg=16, ring=5),
+             torus(0.34, 0.045, (0, 0, 0), M("aqua", "aqua"), rot=(("z", 90),), seg=16, ring=5),
+             torus(0.34, 0.045, (0, 0, 0), M("sun", "sun"), seg=16, ring=5)]
+    node("beach_ball", parts)
+
+
+@model("flower_bed")
+def flower_bed():
+    """A raised wooden bed 3 x 1 m of bushes and flowers, 0.9 m tall; along x."""
+    parts = [box((3.0, 0.35, 1.0), (0, 0.175, 0), M("wood", "wood"), bevel=0.04),
+             box((2.8, 0.05, 0.8), (0, 0.36, 0), M("mud", "mud"))]
+    for k, (x, z, r) in enumerate(((-1.0, 0.0, 0.38), (-0.1, 0.1, 0.45), (0.85, -0.05, 0.4), (0.4, 0.2, 0.3),
+                                   (-0.55, -0.2, 0.3))):
+        parts.append(wobble(sphere(r, (x, 0.45 + r * 0.6, z), M("leaf", "leaf") if k % 2 else M("jungle", "jungle"),
+                                   subdiv=1), 0.04, k))
+    for k in range(9):
+        x = -1.25 + 0.3 * k
+        z = 0.32 if k % 2 else -0.3
+        parts.append(sphere(0.09, (x, 0.62 + 0.1 * (k % 3), z),
+                            [M("blossom", "blossom"), M("sun", "sun"), M("white", "white")][k % 3], subdiv=0))
+    node("flower_bed", parts)
 
 
 @model("arrow")

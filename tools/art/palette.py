@@ -42,7 +42,8 @@ PALETTE = {
     "autumn": "#ff9f1c",
     "bottle": "#3ecf8e",
     "sack": "#e0b04a",
-    "bin_bag": "#30344a",
+    "bin_bag": "#34507a",
+    "bin_bag_light": "#8fb0d8",
     "blossom": "#ff7ab8",
     "blush": "#ff9a8a",
     # the figures' default skin (a look's skinColour replaces it)

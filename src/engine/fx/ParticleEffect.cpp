@@ -24,7 +24,9 @@ void ParticleEffect::RegisterFields(FieldList& f) {
         .Add("startSpeed", &ParticleEffect::startSpeed, "m/s")
         .Add("startSize", &ParticleEffect::startSize, "m")
         .Add("colour", &ParticleEffect::colour)
-        .Add("gravity", &ParticleEffect::gravity, "g");
+        .Add("gravity", &ParticleEffect::gravity, "g")
+        .Add("upward", &ParticleEffect::upward)
+        .Add("ownRandom", &ParticleEffect::ownRandom);
 }
 PP_REGISTER_COMPONENT(ParticleEffect);
 
@@ -78,10 +80,30 @@ void ParticleEffect::OnUpdate() {
     if (ended) state_.playing = false;
 }
 
+glm::vec3 ParticleEffect::StartDirection() {
+    glm::vec3 dir;
+    if (!ownRandom) {
+        dir = Random::InsideUnitSphere();
+    } else {
+        // xorshift64*: plenty for where a spark flies.
+        auto next = [this] {
+            uint64_t& x = state_.stream;
+            x ^= x >> 12;
+            x ^= x << 25;
+            x ^= x >> 27;
+            return static_cast<float>((x * 0x2545F4914F6CDD1Dull) >> 40) / static_cast<float>(1 << 24);
+        };
+        do {
+            dir = glm::vec3(next(), next(), next()) * 2.0f - 1.0f;
+        } while (glm::dot(dir, dir) > 1.0f);
+    }
+    return dir + glm::vec3(0.0f, upward, 0.0f);
+}
+
 void ParticleEffect::Emit(int64_t count) {
     const glm::vec3 origin = GetTransform().Position();
     for (int64_t i = 0; i < count && state_.particles.size() < kMaxParticles; ++i) {
-        glm::vec3 dir = Random::InsideUnitSphere();
+        glm::vec3 dir = StartDirection();
         const float length = glm::length(dir);
         dir = length > 1e-6f ? dir / length : glm::vec3(0.0f, 1.0f, 0.0f);
         Particle& p = state_.particles.emplace_back();

@@ -36,6 +36,12 @@ class ParticleEffect : public Behaviour {
     glm::vec4 colour{1.0f};
     // Pull in multiples of the world's gravity (9.81 m/s^2 downward).
     float gravity = 0.0f;
+    // Added to each start direction before it is normalised: above 0 the particles leave
+    // upward (a splash), 0 in every direction alike.
+    float upward = 0.0f;
+    // Draws its directions from a stream of its own instead of pp::Random: a purely decorative
+    // effect then leaves the game's sequence of random numbers (and a replay) as it was.
+    bool ownRandom = false;
 
     ParticleEffect() = default;
     ParticleEffect(const ParticleEffect& other) = default;
@@ -73,7 +79,11 @@ class ParticleEffect : public Behaviour {
         // the frame rate.
         double emittingTime = 0.0;
         int64_t emitted = 0;
+        // The stream of ownRandom; every effect starts from the same seed.
+        uint64_t stream = 0x9E3779B97F4A7C15ull;
     };
+
+    glm::vec3 StartDirection();
 
     void Emit(int64_t count);
 

@@ -96,6 +96,12 @@ nlohmann::ordered_json GameSnapshot::Take(const Scene& scene) {
     out["coins"] = GamePreferences::GetGameCoins();
     out["carried"] = cc && cc->gatherPoint ? cc->gatherPoint->ChildCount() : 0;
     out["currentPool"] = currentPool;
+    // Where the character stands on the ground, to the centimetre.
+    if (cc) {
+        const glm::vec3 at = cc->GetTransform().Position();
+        out["at"] = {std::round(static_cast<double>(at.x) * 100.0) / 100.0,
+                     std::round(static_cast<double>(at.z) * 100.0) / 100.0};
+    }
     const UIController* ui = UIController::Instance;
     const double fill = ui && ui->progressImage ? ui->progressImage->FillAmount() : 0.0;
     out["progress"] = std::round(fill * 10000.0) / 10000.0;

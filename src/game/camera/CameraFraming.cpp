@@ -245,6 +245,13 @@ void CameraFraming::FramePool(Camera& camera, const View& view, float dt, bool c
                 if (!item->ActiveInHierarchy() || !item->GetTransform().IsChildOf(levelRoot)) continue;
                 square(item->GetTransform().Position(), poolMargin);
             }
+            // A picture wider than high has room for the whole pool, which the dirt alone would
+            // leave cut at the far end: its floor's corners join in. A portrait one is filled by
+            // the pool's width already.
+            const Transform* floor = levelRoot.Find("Floor");
+            if (floor && view.aspect > 1.0f)
+                for (float x : {-0.5f, 0.5f})
+                    for (float z : {-0.5f, 0.5f}) points_.push_back(floor->TransformPoint({x, 0.5f, z}));
         }
     }
     if (points_.empty()) return;

@@ -28,6 +28,11 @@ void ScoreController::OnStart() {
         .SetEase(Ease::OutSine);
 }
 
+void ScoreController::Prolong() {
+    CancelInvoke("DestroyScore");
+    Invoke("DestroyScore", destroyAfter, [this] { DestroyScore(); });
+}
+
 void ScoreController::DestroyScore() {
     Object().GetScene().Destroy(&Object());
 }

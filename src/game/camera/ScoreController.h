@@ -22,6 +22,8 @@ class ScoreController : public Behaviour {
 
     // Destroys the label's object; runs as the delayed call "DestroyScore".
     void DestroyScore();
+    // Keeps the label destroyAfter seconds more from now: more coins were added to it.
+    void Prolong();
 };
 
 }  // namespace pp

@@ -49,6 +49,8 @@ class PlayEvents {
     Signal<> GoHomeHintDue;
     // The character walked onto an upgrade pad ("robot" or "player") or off it.
     Signal<const std::string&, bool> UpgradePadTouched;
+    // The robot-upgrade pad shows (true) or hides the robot rows of pool `id`.
+    Signal<bool, int> RobotPadRowsShown;
     // The character walked onto the pump machine of pool `id` (true) or off
     // it or sat down at it (false).
     Signal<bool, int> PumpMachineTouched;

@@ -49,6 +49,7 @@ void CharacterControl::RegisterFields(FieldList& f) {
         .Add("_currentPumpMachineController", &CharacterControl::_currentPumpMachineController)
         .Add("gatherPoint", &CharacterControl::gatherPoint)
         .Add("distanceBetweenObjectsUpward", &CharacterControl::distanceBetweenObjectsUpward)
+        .Add("stackBehind", &CharacterControl::stackBehind, "m")
         .Add("moneyCollectorItem", &CharacterControl::moneyCollectorItem)
         .Add("moneyForAnimPrefab", &CharacterControl::moneyForAnimPrefab)
         .Add("shredderParticleSystem", &CharacterControl::shredderParticleSystem)
@@ -130,6 +131,20 @@ void CharacterControl::OnUpdate() {
         GetTransform().SetPosition(GetTransform().Position() + displacement);
 
     if (_characterAnimator) _characterAnimator->SetBool("Holding", StackCount() > 0);
+}
+
+void CharacterControl::OnLateUpdate() {
+    if (!gatherPoint || stackBehind <= 0.0f || gatherPoint->Parent() != &GetTransform()) return;
+    if (gatherHeight_ < 0.0f) gatherHeight_ = gatherPoint->LocalPosition().y;
+    glm::vec3 away = forwardMovement;
+    away.y = 0.0f;
+    if (glm::dot(away, away) < 1e-8f) return;
+    away = glm::normalize(away);
+    const glm::vec3 feet = GetTransform().Position();
+    const glm::vec3 at = feet + away * stackBehind + glm::vec3(0.0f, gatherHeight_, 0.0f);
+    gatherPoint->SetPosition(at);
+    // Its back (-z) to the camera.
+    gatherPoint->LookAt(at + away, glm::vec3(0.0f, 1.0f, 0.0f));
 }
 
 // --- set-up ---

@@ -61,6 +61,8 @@ class CharacterControl : public Behaviour {
     bool disableInput = false;
     // Pool ID of the pump machine the character last entered; -1 when none.
     int _currentVaccumID = -1;
+    // The pool whose robot upgrades the robot-upgrade pad shows while the character stands on it.
+    int RobotPadPoolID() const { return robotPadPoolID_; }
 
     // --- zones and stack ---
     FillingType fillingType = FillingType::nothing;
@@ -74,6 +76,11 @@ class CharacterControl : public Behaviour {
     // Anchor of the carried stack; carried bags are its children.
     Transform* gatherPoint = nullptr;
     float distanceBetweenObjectsUpward = 1.2f;
+    // Above 0, the carried stack stands this far beyond the character as the camera sees it
+    // (toward the screen's top), at the gather point's height and facing the camera, so that
+    // the bags rise behind the character instead of over it, whichever way it faces. Drawn only:
+    // the bags carry no live collider.
+    float stackBehind = 0.0f;
     // Its value is the unit paid per payment step; its object is cloned for
     // the flying money of a payment.
     MoneyCollectorItem* moneyCollectorItem = nullptr;
@@ -93,6 +100,8 @@ class CharacterControl : public Behaviour {
     void OnStart() override;
     // Movement under the joystick.
     void OnUpdate() override;
+    // Keeps the carried stack where the camera sees past it (stackBehind).
+    void OnLateUpdate() override;
     void OnTriggerEnter(Collider& other) override;
     void OnTriggerStay(Collider& other) override;
     void OnTriggerExit(Collider& other) override;
@@ -157,6 +166,9 @@ class CharacterControl : public Behaviour {
     glm::vec3 forwardMovement{0.0f};
     glm::vec3 rightMovement{0.0f};
     int numberOfPickUpsInHand = 0;
+    int robotPadPoolID_ = -1;
+    // The gather point's height on the character, taken the first time stackBehind places it.
+    float gatherHeight_ = -1.0f;
 
     template <class T>
     void Keep(T*& field, Watched& watch);
@@ -176,6 +188,8 @@ class CharacterControl : public Behaviour {
     static void FinishTutorialAtPoolOne();
     static int ChildCount(const Transform* t);
     static int ChildCount(const Component* c);
+    // The open pool whose robot the robot-upgrade pad sells, or -1 when none is open.
+    int RobotPadPool() const;
 
     Watched lockerWatch, moneyWatch, pickupWatch, shredderWatch, pumpWatch;
     std::vector<CarriedBag> carried;

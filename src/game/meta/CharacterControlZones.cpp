@@ -48,6 +48,10 @@ void CharacterControl::OnTriggerEnter(Collider& other) {
     if (zone.CompareTag("RobotUpgrade")) {
         if (!canColliderWithUpgrades) return;
         events.UpgradePadTouched.Emit("robot", true);
+        // The pad sells the robot of the pool the character is nearest to: that pool's rows of
+        // the pump panel, without its go button (the character is not at the machine).
+        robotPadPoolID_ = RobotPadPool();
+        if (robotPadPoolID_ >= 0) events.RobotPadRowsShown.Emit(true, robotPadPoolID_);
         if (GuideArrowShowing("robotUpgrades")) GuideArrow("robotUpgrades", false);
     } else if (zone.CompareTag("PlayerUpgrades")) {
         if (!canColliderWithUpgrades) return;
@@ -160,7 +164,11 @@ void CharacterControl::OnTriggerExit(Collider& other) {
         fillingType = FillingType::nothing;
         if (!TutorialIsDone()) canColliderWithShredder = false;
     } else if (zone.CompareTag("RobotUpgrade")) {
-        if (canColliderWithUpgrades) events.UpgradePadTouched.Emit("robot", false);
+        if (canColliderWithUpgrades) {
+            events.UpgradePadTouched.Emit("robot", false);
+            if (robotPadPoolID_ >= 0) events.RobotPadRowsShown.Emit(false, robotPadPoolID_);
+        }
+        robotPadPoolID_ = -1;
     } else if (zone.CompareTag("PlayerUpgrades")) {
         if (canColliderWithUpgrades) events.UpgradePadTouched.Emit("player", false);
     } else if (zone.CompareTag("PumpMachine")) {
@@ -171,6 +179,26 @@ void CharacterControl::OnTriggerExit(Collider& other) {
 void CharacterControl::ExitLockItem() {
     currentLockerItem = nullptr;
     fillingType = FillingType::nothing;
+}
+
+int CharacterControl::RobotPadPool() const {
+    // Nearest first among the pools still to clean (a clean pool is never cleaned again, so its
+    // robot is no use); when every open pool is clean, the nearest open one.
+    const glm::vec3 here = GetTransform().Position();
+    int best = -1;
+    bool bestDirty = false;
+    float bestDistance = 0.0f;
+    for (const PumpMachineController* pump : PumpMachineController::All()) {
+        if (!pump || !SaveManager::IsPoolUnlocked(pump->ID)) continue;
+        const bool dirty = !SaveManager::IsPoolClean(pump->ID);
+        const float distance = glm::distance(here, pump->GetTransform().Position());
+        if (best < 0 || (dirty && !bestDirty) || (dirty == bestDirty && distance < bestDistance)) {
+            best = pump->ID;
+            bestDirty = dirty;
+            bestDistance = distance;
+        }
+    }
+    return best;
 }
 
 }  // namespace pp

@@ -106,6 +106,7 @@ void ItemController::SuckItem() {
     });
 
     GameAudio::Play(isRVItem ? "rv_pickup" : "item_suck");
+    if (MagnetController::Instance) MagnetController::Instance->PlaySuckEffects();
     if (isRVItem) {
         PlayEvents::Current().RewardedItemPicked.Emit();
         if (PlayerController::Instance) PlayerController::Instance->allowNormalPlayMovement = false;

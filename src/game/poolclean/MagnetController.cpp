@@ -1,6 +1,7 @@
 #include "game/poolclean/MagnetController.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/fx/ParticleEffect.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "game/poolclean/PlayerController.h"
@@ -16,7 +17,8 @@ void MagnetController::RegisterFields(FieldList& f) {
         .Add("itemsIdList", &MagnetController::itemsIdList)
         .Add("useGoldHead", &MagnetController::useGoldHead)
         .Add("goldhead", &MagnetController::goldhead)
-        .Add("normalHead", &MagnetController::normalHead);
+        .Add("normalHead", &MagnetController::normalHead)
+        .Add("suckEffects", &MagnetController::suckEffects);
 }
 PP_REGISTER_COMPONENT(MagnetController);
 
@@ -40,6 +42,14 @@ void MagnetController::TurnOnGoldHead() {
 
 bool MagnetController::CanSuck(int itemId) const {
     return std::find(itemsIdList.begin(), itemsIdList.end(), itemId) != itemsIdList.end();
+}
+
+void MagnetController::PlaySuckEffects() {
+    for (ParticleEffect* fx : suckEffects) {
+        if (!fx) continue;
+        fx->Stop();
+        fx->Play();
+    }
 }
 
 }  // namespace pp

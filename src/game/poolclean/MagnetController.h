@@ -8,6 +8,7 @@ namespace pp {
 
 class Animator;
 class FieldList;
+class ParticleEffect;
 class SceneObject;
 
 // A magnet head: attracts every dirt item, sucks the kinds in its list.
@@ -25,12 +26,16 @@ class MagnetController : public Behaviour {
     bool useGoldHead = false;
     SceneObject* goldhead = nullptr;
     SceneObject* normalHead = nullptr;
+    // Played where the head is each time it sucks an item in: the sparkle and splash of a catch.
+    std::vector<ParticleEffect*> suckEffects;
 
     void OnCreate() override;
     void OnDestroy() override;
 
     void TurnOnGoldHead();
     bool CanSuck(int itemId) const;
+    // Restarts every effect of suckEffects.
+    void PlaySuckEffects();
 
     static void RegisterFields(FieldList& f);
 };

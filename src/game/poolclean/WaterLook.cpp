@@ -36,11 +36,12 @@ void WaterLook::Apply() {
     auto* r = Object().GetComponent<MeshRenderer>();
     if (!r) return;
     const float p = Progress();
-    // Most of the murk goes with the first items, so each one shows.
-    const float clear = 1.0f - (1.0f - p) * (1.0f - p);
+    // The murk clears as the gauge fills, reaching the clear blue at the share that declares the
+    // pool clean; the glitter is the clean look's, so it comes only with that share.
+    const float clear = std::clamp(p / kCleanShare, 0.0f, 1.0f);
     r->water = true;
     r->colour = glm::mix(dirtyColour, cleanColour, clear);
-    r->sparkle = glm::smoothstep(0.8f, 1.0f, p);
+    r->sparkle = glm::smoothstep(kCleanShare - 0.03f, kCleanShare, p);
 }
 
 }  // namespace pp

@@ -14,7 +14,11 @@ class FieldList;
 // MeshRenderer (which it marks as a water surface), under the level.
 class WaterLook : public Behaviour {
   public:
-    glm::vec4 dirtyColour{0.47f, 0.43f, 0.22f, 0.8f};
+    // Above this share of the items collected the pool is declared clean.
+    static constexpr float kCleanShare = 0.95f;
+
+    // Brown and cloudy, the robot still in sight through it: water nobody would swim in, not a lawn.
+    glm::vec4 dirtyColour{0.46f, 0.39f, 0.2f, 0.74f};
     glm::vec4 cleanColour{0.18f, 0.77f, 0.86f, 0.55f};
 
     static void RegisterFields(FieldList& f);

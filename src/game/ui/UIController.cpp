@@ -24,6 +24,7 @@
 #include "game/poolclean/PlayerController.h"
 #include "game/poolclean/RobotController.h"
 #include "game/ui/AdCardWords.h"
+#include "game/ui/ScorePops.h"
 #include "game/ui/VaccumUpgradeUI.h"
 
 namespace pp {
@@ -314,6 +315,7 @@ void UIController::OnClickNextButton() {
 
 void UIController::ShowScore(int Value) {
     if (!scoreHolder) return;
+    if (ScorePops::Instance && ScorePops::Instance->Merge(Value)) return;
     RobotController* robot = RobotController::Instance;
     Camera* cam = Camera::Main();
     glm::vec3 screen{0.0f};
@@ -330,6 +332,7 @@ void UIController::ShowScore(int Value) {
         if (auto* label = popup->GetTransform().GetChild(0)->Object().GetComponent<Text>())
             label->text = "+$" + std::to_string(Value);
     }
+    if (ScorePops::Instance) ScorePops::Instance->Track(*popup, Value);
 }
 
 void UIController::ShowNoMoney() {

@@ -161,6 +161,9 @@ class UIController : public Behaviour {
     void OnClickMagnetUpgradeWithAds(int poolID);
     // Shows or hides a pool's robot upgrade and go panel; id < 0 hides them all.
     void ToggleVaccumUpgrade(bool enable, int id = -1);
+    // The robot-upgrade pad's view of a pool's panel: its upgrade rows without the go button
+    // (and its hand), which belong to the pump machine. Hiding puts the go button back.
+    void ToggleRobotUpgrades(bool enable, int id);
     void OnClickExitUpgradeButton(int poolID);
     void ShowNoMoney();
 
@@ -195,6 +198,7 @@ class UIController : public Behaviour {
   private:
     // Subscribes, once, to what play announces (PlayEvents); each handler acts on Instance.
     static void ListenToPlay();
+    bool goHandWasShown_ = false;
     enum class VacRow { Length, Power };
 
     Routine ExitNormalGPCor();

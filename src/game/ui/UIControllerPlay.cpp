@@ -41,6 +41,8 @@ void UIController::ListenToPlay() {
     }));
     play.UpgradePadTouched.Subscribe(
         OnHud([](UIController& ui, const std::string& pad, bool on) { ui.ToggleUI(on, pad); }));
+    play.RobotPadRowsShown.Subscribe(
+        OnHud([](UIController& ui, bool on, int poolID) { ui.ToggleRobotUpgrades(on, poolID); }));
     play.PumpMachineTouched.Subscribe(
         OnHud([](UIController& ui, bool on, int poolID) { ui.ToggleVaccumUpgrade(on, poolID); }));
     play.CleaningRunDue.Subscribe(OnHud([](UIController& ui) { ui.ResetNormalGPUIFillImage(); }));

@@ -196,6 +196,17 @@ void UIController::UpdatePlayerUpgradeButtons(const std::string& buttonName) {
 }
 
 void UIController::UpdateTrashHolderCapacityButton() {
+    // The cap first: a row at its cap reads MAX and ignores presses whatever the coins, rather
+    // than staying pressable (and doing nothing) while the coins are short.
+    const int level = SaveManager::GetTrashHolderCapacityLevel();
+    const CharacterControl* character = CharacterControl::Instance;
+    if (!character || level >= character->maxTrashHolderCap) {
+        SetButton(UpdgradeFuelButton, Buy::Max);
+        SetLabel(FuelPriceTxt, "MAX");
+        SetLabel(FuelLevelTxt, "MAX");
+        ShowAll(trashHolderCapNoMoneyObjectsList, false);
+        return;
+    }
     const int price = Coins(SaveManager::GetTrashHolderPrice());
     if (GamePreferences::GetGameCoins() < price) {
         SetButton(UpdgradeFuelButton, Buy::TooDear);
@@ -203,17 +214,9 @@ void UIController::UpdateTrashHolderCapacityButton() {
         return;
     }
     ShowAll(trashHolderCapNoMoneyObjectsList, true);
-    const int level = SaveManager::GetTrashHolderCapacityLevel();
-    const CharacterControl* character = CharacterControl::Instance;
-    if (character && level < character->maxTrashHolderCap) {
-        SetButton(UpdgradeFuelButton, Buy::Yes);
-        SetLabel(FuelPriceTxt, GamePreferences::FormatNumberText(price));
-        SetLabel(FuelLevelTxt, "LEVEL " + GamePreferences::FormatNumberText(level + 1));
-    } else {
-        SetButton(UpdgradeFuelButton, Buy::Max);
-        SetLabel(FuelPriceTxt, "MAX");
-        SetLabel(FuelLevelTxt, "MAX");
-    }
+    SetButton(UpdgradeFuelButton, Buy::Yes);
+    SetLabel(FuelPriceTxt, GamePreferences::FormatNumberText(price));
+    SetLabel(FuelLevelTxt, "LEVEL " + GamePreferences::FormatNumberText(level + 1));
 }
 
 // A purchase is refused, not given away, when the coins do not cover it:
@@ -345,6 +348,24 @@ void UIController::ToggleVaccumUpgrade(bool enable, int id) {
         const bool showHand = SaveManager::GetRobotLevel(1) == 0 && GamePreferences::GetGameCoins() > 35;
         Show(TutorialController::instance->handAnimUpgradeTutorial, showHand);
     }
+}
+
+void UIController::ToggleRobotUpgrades(bool enable, int id) {
+    VaccumUpgradeUI* row = RowOf(id);
+    if (!row) return;
+    if (Transform* go = row->GetTransform().Find("GoButton")) go->Object().SetActive(!enable);
+    // The tutorial's hand at the go button waits hidden while the pad shows the panel.
+    if (Transform* hand = row->GetTransform().Find("GoHand")) {
+        if (enable) {
+            goHandWasShown_ = hand->Object().ActiveSelf();
+            hand->Object().SetActive(false);
+        } else if (goHandWasShown_) {
+            hand->Object().SetActive(true);
+            goHandWasShown_ = false;
+        }
+    }
+    if (enable) RefreshAllButtonUI();
+    ToggleVaccumUpgrade(enable, id);
 }
 
 void UIController::OnClickExitUpgradeButton(int poolID) {

@@ -113,6 +113,26 @@ TEST_F(ParticleEffectTest, ParticlesFlyOutAtStartSpeedFallWithGravityAndReplayFr
     EXPECT_LT(p.position.y, -1.0f);
 }
 
+TEST_F(ParticleEffectTest, AnOwnStreamLeavesTheGamesRandomnessAloneAndUpwardLiftsTheSplash) {
+    Random::Seed(11);
+    const float expected = Random::Value();
+    Random::Seed(11);
+    ParticleEffect* splash = Make();
+    splash->ownRandom = true;
+    splash->upward = 2.0f;
+    splash->lifetime = 5.0f;
+    splash->Play();
+    Step(0.5);
+    ASSERT_EQ(splash->Particles().size(), 10u);
+    EXPECT_EQ(Random::Value(), expected) << "the effect drew nothing from pp::Random";
+    for (const Particle& p : splash->Particles()) {
+        EXPECT_NEAR(glm::length(p.velocity), 2.0f, 1e-3f);
+        // Unit ball plus 2 up, normalised: at least 1 / sqrt(2) of the speed upward.
+        EXPECT_GT(p.velocity.y, 2.0f * 0.7f);
+    }
+    EXPECT_GT(glm::length(splash->Particles()[0].velocity - splash->Particles()[1].velocity), 0.01f);
+}
+
 TEST_F(ParticleEffectTest, TheCapHoldsWhateverTheRate) {
     ParticleEffect* fx = Make();
     fx->loop = true;

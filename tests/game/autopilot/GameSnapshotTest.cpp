@@ -89,8 +89,10 @@ class GameSnapshotTest : public WorldFixture {
 };
 
 TEST_F(GameSnapshotTest, ReadsTheParkAsTheFixtureSetIt) {
+    character->GetTransform().SetPosition({3.456f, 0.7f, -7.891f});
     const auto expected = nlohmann::ordered_json::parse(R"({
-      "t": 12.5, "mode": "meta", "coins": 120, "carried": 2, "currentPool": 1, "progress": 0.4,
+      "t": 12.5, "mode": "meta", "coins": 120, "carried": 2, "currentPool": 1, "at": [3.46, -7.89],
+      "progress": 0.4,
       "pools": [{"id": 0, "unlocked": true, "clean": true, "paid": 0, "bags": 3},
                 {"id": 1, "unlocked": false, "clean": false, "paid": 30, "bags": 1}],
       "piles": {"ShredderMoneyPile": 2, "DeskMoneyPile": 0},

@@ -211,3 +211,52 @@ TEST_F(CameraFramingPark, ThePictureStaysOnThePark) {
 
 }  // namespace
 }  // namespace pp::test
+
+namespace pp::test {
+namespace {
+
+// The pool rig over a level 24 m long whose only dirt lies near the robot's wall.
+constexpr const char* kPoolRig = R"({"objects": [
+  {"name": "Level", "position": [0, -60, 0], "components": [{"type": "LevelInfo"}], "children": [
+    {"name": "Floor", "position": [0, -0.5, 0], "scale": [16, 1, 24]},
+    {"name": "Dirt", "tag": "Item", "position": [2, 0.3, -9]}]},
+  {"name": "PoolCamRig", "position": [0, -37, -14], "rotation": [70, 0, 0], "components": [
+    {"type": "CameraController"}],
+   "children": [{"name": "Main Camera", "tag": "MainCamera", "components": [
+    {"type": "Camera", "fieldOfView": 35},
+    {"type": "CameraFraming", "hudTop": 0.14, "bannerBottom": 0.06}]}]}]})";
+
+class CameraFramingPool : public WorldFixture {
+  protected:
+    // Shares of the width and height (from the bottom) where the camera draws a level point.
+    glm::vec2 OnScreen(glm::vec2 screen, glm::vec3 levelPoint) {
+        const Camera* camera = scene().Find("/PoolCamRig/Main Camera")->GetComponent<Camera>();
+        const glm::vec3 s = camera->WorldToScreenPoint(levelPoint + glm::vec3(0, -60, 0), screen);
+        return {s.x / screen.x, 1.0f - s.y / screen.y};
+    }
+};
+
+TEST_F(CameraFramingPool, LandscapeShowsTheWholePoolPortraitTheDirt) {
+    const std::vector<glm::vec3> corners = {{-8, 0, -12}, {8, 0, -12}, {-8, 0, 12}, {8, 0, 12}};
+    Canvas::SetScreenSize({1280, 720});
+    LoadLayout(kPoolRig);
+    Frames(240);
+    for (const glm::vec3& c : corners) {
+        const glm::vec2 at = OnScreen({1280, 720}, c);
+        EXPECT_GE(at.y, 0.06f - 1e-3f) << c.z;
+        EXPECT_LE(at.y, 0.86f + 1e-3f) << c.z << ": the far end is cut under the HUD";
+        EXPECT_GE(at.x, 0.0f);
+        EXPECT_LE(at.x, 1.0f);
+    }
+    // A portrait picture frames the dirt, the pool's far end beyond its top.
+    Canvas::SetScreenSize({720, 1280});
+    Frames(240);
+    const glm::vec2 dirt = OnScreen({720, 1280}, {2, 0.3f, -9});
+    EXPECT_GT(dirt.y, 0.06f);
+    EXPECT_LT(dirt.y, 0.86f);
+    EXPECT_GT(OnScreen({720, 1280}, {0, 0, 12}).y, 1.0f);
+    Canvas::SetScreenSize({720, 1280});
+}
+
+}  // namespace
+}  // namespace pp::test

@@ -3,6 +3,7 @@
 #include "engine/services/LogCapture.h"
 #include "game/core/EconomyController.h"
 #include "game/core/GamePreferences.h"
+#include "game/ui/VaccumUpgradeUI.h"
 
 #include <gtest/gtest.h>
 #include <glm/gtc/quaternion.hpp>
@@ -307,6 +308,50 @@ TEST_P(CharacterGate, ReactsOnlyThroughItsOpenGate) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, CharacterGate, ::testing::ValuesIn(kGateRows),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CharacterParkTest, RobotUpgradePadShowsTheRobotRowsOfTheNearestPoolStillToClean) {
+    std::string panels;
+    for (int i = 0; i < 3; ++i)
+        panels += std::string(i ? ",\n" : "") + R"({"name": "Panel)" + std::to_string(i) +
+                  R"(", "active": false, "components": [{"type": "VaccumUpgradeUI", "ID": )" +
+                  std::to_string(i) + R"(}], "children": [{"name": "GoButton"}, {"name": "GoHand"}]})";
+    Build(true, panels);
+    for (int i = 0; i < 3; ++i)
+        ui->vaccumUpgradeUIList.push_back(Obj("Panel" + std::to_string(i))->GetComponent<VaccumUpgradeUI>());
+    OpenAllGates(*character);
+    SceneObject* pad = Zone("Pad", "RobotUpgrade");
+    auto shown = [&](int i) { return Obj("Panel" + std::to_string(i))->ActiveSelf(); };
+    auto child = [&](int i, const char* name) {
+        return Obj("Panel" + std::to_string(i) + "/" + name)->ActiveSelf();
+    };
+
+    // Pool 2 is nearest but locked, pool 0 is open but clean: the pad sells pool 1's robot.
+    SaveManager::SetPoolUnlock(0);
+    SaveManager::SetPoolUnlock(1);
+    SaveManager::SetPoolClean(0);
+    character->GetTransform().SetPosition({100.0f, 0.0f, 38.0f});
+    character->OnTriggerEnter(Volume(pad));
+    EXPECT_TRUE(shown(1));
+    EXPECT_FALSE(shown(0));
+    EXPECT_FALSE(shown(2));
+    EXPECT_FALSE(child(1, "GoButton")) << "the go button belongs to the pump machine";
+    EXPECT_FALSE(child(1, "GoHand"));
+    EXPECT_EQ(character->RobotPadPoolID(), 1);
+    EXPECT_EQ(character->_currentVaccumID, -1) << "the pad is not a pump machine";
+    character->OnTriggerExit(Volume(pad));
+    EXPECT_FALSE(shown(1));
+    EXPECT_TRUE(child(1, "GoButton")) << "back for the pump machine";
+    EXPECT_TRUE(child(1, "GoHand")) << "the hand comes back as it was";
+
+    // Every open pool clean: the nearest open one.
+    SaveManager::SetPoolClean(1);
+    character->GetTransform().SetPosition({100.0f, 0.0f, -3.0f});
+    character->OnTriggerEnter(Volume(pad));
+    EXPECT_TRUE(shown(0));
+    EXPECT_FALSE(shown(1));
+    character->OnTriggerExit(Volume(pad));
+    EXPECT_FALSE(shown(0));
+}
 
 TEST_F(CharacterParkTest, ZoneEdgeCases) {
     Build();

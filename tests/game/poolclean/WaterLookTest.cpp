@@ -52,5 +52,23 @@ TEST_F(WaterLookTest, TheWaterClearsAsTheCleaningProgressesAndSparklesWhenClean)
     EXPECT_EQ(water->sparkle, 1.0f);
 }
 
+TEST_F(WaterLookTest, TheMurkFollowsTheGaugeAndTheCleanLookComesAtTheCleanShare) {
+    auto share = [&] {
+        // How far the colour has gone from the dirty towards the clean one, by its alpha.
+        return (water->colour.a - look->dirtyColour.a) / (look->cleanColour.a - look->dirtyColour.a);
+    };
+    Collected(0);  // the first frame starts the player, which counts from 0
+    // 7 of 20 on the gauge (35 %): a little over a third of the way, most of the murk still there.
+    Collected(7);
+    EXPECT_NEAR(share(), 0.35f / 0.95f, 1e-3f);
+    Collected(14);
+    EXPECT_NEAR(share(), 0.7f / 0.95f, 1e-3f);
+    EXPECT_EQ(water->sparkle, 0.0f);
+    // 19 of 20 is the clean share itself: clear blue and glittering from there on.
+    Collected(19);
+    EXPECT_NEAR(share(), 1.0f, 1e-4f);
+    EXPECT_EQ(water->sparkle, 1.0f);
+}
+
 }  // namespace
 }  // namespace pp::test

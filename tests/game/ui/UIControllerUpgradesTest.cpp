@@ -376,6 +376,7 @@ struct TrashRowCase {
     const char* levelText;
     const char* priceText;
     bool buy;
+    bool pressable;
     bool shown;
 };
 void PrintTo(const TrashRowCase& c, std::ostream* os) {
@@ -384,29 +385,32 @@ void PrintTo(const TrashRowCase& c, std::ostream* os) {
 
 class TrashRow : public HudUpgrades, public ::testing::WithParamInterface<TrashRowCase> {};
 
-TEST_P(TrashRow, RefreshFollowsTheCoinsFirstAndTheCapSecond) {
+TEST_P(TrashRow, RefreshChecksTheCapFirstAndTheCoinsSecond) {
     const TrashRowCase& c = GetParam();
     BuildPark();
     store.SetInt("TrashHolderCapacityLevel", c.level);
     SetCoins(c.coins);
     SetText("/Canvas/TrashLevel", "old");
     SetText("/Canvas/TrashPrice", "old");
-    Obj("/Canvas/TrashBuy")->GetComponent<Button>()->SetEnabled(!c.buy);
+    Obj("/Canvas/TrashBuy")->GetComponent<Button>()->SetEnabled(!c.pressable);
     Obj("/Canvas/TrashCoin")->SetActive(!c.shown);
     ui->UpdateTrashHolderCapacityButton();
     EXPECT_EQ(TextAt("/Canvas/TrashLevel"), c.levelText);
     EXPECT_EQ(TextAt("/Canvas/TrashPrice"), c.priceText);
     EXPECT_EQ(ButtonOn("/Canvas/TrashBuy"), c.buy);
+    EXPECT_EQ(ButtonPressable("/Canvas/TrashBuy"), c.pressable);
     EXPECT_EQ(On("/Canvas/TrashCoin"), c.shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(UI, TrashRow,
                          ::testing::Values(
                              // maxTrashHolderCap 3; the price is level x 25 + 25.
-                             TrashRowCase{"affordable", 1, 50, "LEVEL 2", "50", true, true},
-                             TrashRowCase{"shortKeepsItsLabels", 1, 49, "old", "old", false, false},
-                             TrashRowCase{"atCapStillShowsTheObjects", 3, 100, "MAX", "MAX", false, true},
-                             TrashRowCase{"atCapShortKeepsItsLabels", 3, 99, "old", "old", false, false}),
+                             TrashRowCase{"affordable", 1, 50, "LEVEL 2", "50", true, true, true},
+                             // Short of coins it stays pressable, so that a press says why.
+                             TrashRowCase{"shortKeepsItsLabels", 1, 49, "old", "old", false, true, false},
+                             TrashRowCase{"atCap", 3, 100, "MAX", "MAX", false, false, false},
+                             // At the cap the coins do not matter: MAX, and presses are ignored.
+                             TrashRowCase{"atCapShortOfCoins", 3, 99, "MAX", "MAX", false, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HudUpgrades, OpeningThePlayerPanelRefreshesItsRows) {
