@@ -76,14 +76,14 @@ rm -rf "$A/templates"
 cp -r "$ASSETS/templates" "$A/"
 
 # --- the window: a damaged font, and no OpenGL driver: one line, exit 1 ---
-if [ -x "$WIN" ] && command -v xvfb-run >/dev/null; then
+if [ -x "$WIN" ] && command -v Xvfb >/dev/null; then
   # win_refusal CODE PART ARGS...: as expect_refusal, for the window under a virtual screen. Mesa's
   # loader may say why it found no driver in lines of its own ("libGL error: ..."); they are not the
   # program's.
   win_refusal() {
     local want="$1" part="$2" rc=0
     shift 2
-    xvfb-run -a -s "-screen 0 800x800x24" timeout -k 10 300 env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy \
+    on_screen 800x800 timeout -k 10 300 env SDL_AUDIODRIVER=dummy \
       ASAN_OPTIONS=detect_leaks=0 "$@" >"$WORK/out" 2>"$WORK/err" || rc=$?
     [ "$rc" = "$want" ] || fail "$* exited $rc, not $want: $(head -c 600 "$WORK/err")"
     grep -v -e '^\[' -e '^libGL' "$WORK/err" > "$WORK/msg" || true
@@ -138,8 +138,8 @@ XDG_DATA_HOME="$X" "$SIM" --seconds 1 --set coins=9 >/dev/null 2>&1 || fail "the
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
 # play.sh starts the window on the player's save; only its headless demo has a folder of its own.
 if grep -n -- 'apps/poolpark .*--data-dir' "$ROOT/scripts/play.sh"; then fail "play.sh chooses the window's data folder"; fi
-if [ -x "$WIN" ] && command -v xvfb-run >/dev/null; then
-  XDG_DATA_HOME="$X" xvfb-run -a -s "-screen 0 800x800x24" timeout -k 10 300 env LIBGL_ALWAYS_SOFTWARE=1 \
+if [ -x "$WIN" ] && command -v Xvfb >/dev/null; then
+  XDG_DATA_HOME="$X" on_screen 800x800 timeout -k 10 300 env \
     ASAN_OPTIONS=detect_leaks=0 "$WIN" --size 360x640 --screenshot "$WORK/w.png" --at 0.2 >/dev/null 2>&1 \
     || fail "the window without --data-dir failed"
   store="$(XDG_DATA_HOME="$X" "$SIM" --seconds 0 --dump-store 2>/dev/null)"

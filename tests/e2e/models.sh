@@ -62,7 +62,7 @@ rm "$A/models/probe.glb"
 refused missing "no such model file"
 cp "$WORK/probe.glb" "$A/models/probe.glb"
 
-if [ -x "${POOLPARK_BIN_DIR:-}/poolpark" ] && command -v xvfb-run >/dev/null; then
+if [ -x "${POOLPARK_BIN_DIR:-}/poolpark" ] && command -v Xvfb >/dev/null; then
   source "$HERE/window-lib.bash"
   # The window refuses the same file before it opens.
   head -c 100 "$WORK/probe.glb" > "$A/models/probe.glb"

@@ -44,7 +44,7 @@ D="$WORK/given"
 
 # 5. The window's default folder is the new one (SDL's, for the application "poolpark").
 BIN="${POOLPARK_BIN_DIR:-}/poolpark"
-if [ -x "$BIN" ] && command -v xvfb-run >/dev/null; then
+if [ -x "$BIN" ] && command -v Xvfb >/dev/null; then
   rm -rf "$HOME"
   mkdir -p "$OLD"
   "$SIM" --data-dir "$OLD" --seconds 1 --set marker=5 >/dev/null 2>&1

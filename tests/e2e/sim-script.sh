@@ -52,7 +52,7 @@ second="$(sed -n 2p "$WORK/all.out")"
 third="$(sed -n 3p "$WORK/all.out")"
 store="$(sed -n 4p "$WORK/all.out")"
 [ "$(json_get "$first" 'd["t"]')" = 0.5 ] || fail "first snapshot t: $first"
-[ "$(json_get "$first" 'sorted(d)')" = "['arrows', 'carried', 'coins', 'currentPool', 'customers', 'gates', 'inputOff', 'mode', 'panels', 'piles', 'pools', 'progress', 't', 'timeScale', 'tutorial']" ] \
+[ "$(json_get "$first" 'sorted(d)')" = "['arrows', 'at', 'carried', 'coins', 'currentPool', 'customers', 'gates', 'inputOff', 'mode', 'panels', 'piles', 'pools', 'progress', 't', 'timeScale', 'tutorial']" ] \
   || fail "snapshot fields: $first"
 [ "$(json_get "$first" 'd["mode"]')" = meta ] || fail "mode: $first"
 [ "$(json_get "$first" '"PlayButton" in d["panels"] and "HiddenButton" not in d["panels"]')" = True ] \

@@ -33,11 +33,12 @@ sys.exit(1 if problems else 0)
 EOF_PY
 }
 
-# 1. The park: the character standing, then walking up the park and to the right. Frames are
+# 1. The park: the character standing, then walking up the park to the left and back to the right,
+# where nothing stands in its way. Frames are
 # the script's (1/60 s each), so frame n is at n / 60 s.
 P="$WORK/park"
 "$SIM" --data-dir "$P" --set tutorial=1 --set poolID_0_isClean=1 --seconds 0.5 >/dev/null 2>&1 || fail "sim set-up failed"
-printf 'wait 0.5\nbutton PlayButton\nwait 1.5\nstick 0 1\nwait 1.5\nstick 1 0\nwait 1\nstick 0 0\nwait 0.3\n' \
+printf 'wait 0.5\nbutton PlayButton\nwait 1.5\nstick -0.7 0.7\nwait 1.5\nstick 1 0\nwait 1\nstick 0 0\nwait 0.3\n' \
   > "$WORK/walk.txt"
 run_ok "$BIN" --data-dir "$P" --script "$WORK/walk.txt" --trace-drawn Character --screenshot "$WORK/walk.png" \
   --at 0 > "$WORK/walk.trace" || fail "the walk failed: $(tail -n 5 "$WORK/err")"

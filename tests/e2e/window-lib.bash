@@ -5,19 +5,19 @@ if [ ! -x "$BIN" ]; then
   echo "$(basename "$0" .sh): skipped: $BIN was not built (the build found no SDL2/libepoxy, or POOLPARK_WINDOW is off)"
   exit 0
 fi
-command -v xvfb-run >/dev/null || fail "xvfb-run is missing (scripts/setup.sh installs xvfb)"
+command -v Xvfb >/dev/null || fail "Xvfb is missing (scripts/setup.sh installs xvfb)"
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 # The PNG reader and the colour tests of the picture checks.
 export PYTHONPATH="$(dirname "${BASH_SOURCE[0]}")${PYTHONPATH:+:$PYTHONPATH}"
 export PYTHONDONTWRITEBYTECODE=1  # no __pycache__ in the source tree
 
-# Software OpenGL under a virtual screen big enough for a portrait and a landscape window; a hang
-# fails the test instead of stalling it (the timeout runs inside xvfb-run, so that it reaches the
-# program itself, and kills it if it does not end on SIGTERM). Standard error goes to $WORK/err.
+# Software OpenGL under a virtual screen big enough for a portrait and a landscape window (on_screen);
+# a hang fails the test instead of stalling it (the timeout reaches the program itself, and kills
+# it if it does not end on SIGTERM). Standard error goes to $WORK/err.
 # SCREEN=WxH picks another screen size.
 in_display() {
-  xvfb-run -a -s "-screen 0 ${SCREEN:-1280x1280}x24" timeout -k 10 300 env LIBGL_ALWAYS_SOFTWARE=1 "$@" 2>"$WORK/err"
+  on_screen "${SCREEN:-1280x1280}" timeout -k 10 300 "$@" 2>"$WORK/err"
 }
 
 # in_display, for a run that should succeed. Under the sanitizers, Mesa (whose driver is unloaded

@@ -3,8 +3,8 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneObject.h"
 #include "game/camera/CameraFollower.h"
+#include "game/core/PlayEvents.h"
 #include "game/meta/CharacterControl.h"
-#include "game/ui/UIController.h"
 
 namespace pp {
 
@@ -15,10 +15,10 @@ PP_REGISTER_COMPONENT(TitleShot);
 
 void TitleShot::OnUpdate() {
     auto* follower = Object().GetComponent<CameraFollower>();
-    const UIController* ui = UIController::Instance;
     const CharacterControl* character = CharacterControl::Instance;
-    if (!follower || !ui || !target || !character || done_) return;
-    const bool title = ui->isFirstTouch && ui->startPanel && ui->startPanel->ActiveInHierarchy();
+    if (!follower || !target || !character || done_) return;
+    bool title = false;
+    PlayEvents::Current().TitleShowingAsked.Emit(title);
     if (title && !showing_) {
         // Only from the character: a tutorial tour or an unlock show keeps its own aim.
         if (follower->target != &character->GetTransform()) return;

@@ -71,6 +71,8 @@ class PlayEvents {
     Signal<MoneyBagController*, bool&> MoneyBagOfferAsked;
     // Whether the start screen still waits for the first touch.
     Signal<bool&> StartScreenAsked;
+    // Whether the title (the start panel, before the first touch) is on screen.
+    Signal<bool&> TitleShowingAsked;
     // The panel the flying coin icon is made in and the coin label it flies to.
     Signal<SceneObject*&, SceneObject*&> CoinLabelAsked;
     // The joystick the HUD shows, if it has one.

@@ -63,6 +63,9 @@ void UIController::ListenToPlay() {
     }));
     play.StartScreenAsked.Subscribe(
         OnHud([](UIController& ui, bool& waiting) { waiting = ui.isFirstTouch; }));
+    play.TitleShowingAsked.Subscribe(OnHud([](UIController& ui, bool& showing) {
+        showing = ui.isFirstTouch && ui.startPanel && ui.startPanel->ActiveInHierarchy();
+    }));
     play.CoinLabelAsked.Subscribe(OnHud([](UIController& ui, SceneObject*& panel, SceneObject*& label) {
         panel = ui.commonPanel;
         label = ui.coinTMPRO ? &ui.coinTMPRO->Object() : nullptr;
