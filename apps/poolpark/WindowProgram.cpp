@@ -554,6 +554,8 @@ class WindowGame final : public WindowPlatform::Game {
         haptics_ = ownedHaptics.get();
         session.UseHaptics(std::move(ownedHaptics));
         session.UseAudio(MakeAudio(options.assetsDir));
+        // The font bakes while the park loads and the window opens.
+        auto font = GlRenderer::BakeFont(FindFont(options.assetsDir));
         // The park loads before the window opens: a bad layout is refused without a flash of window.
         Canvas::SetScreenSize(glm::vec2(options.size));
         session.LoadPark();
@@ -562,7 +564,7 @@ class WindowGame final : public WindowPlatform::Game {
         window_ = std::make_unique<GameWindow>(options.size);
         if (options.report) report_.FirstShown("first frame shown at");
         window_->SetIcon(options.assetsDir / "icons" / "poolpark-128.png");
-        renderer_ = std::make_unique<GlRenderer>(FindFont(options.assetsDir));
+        renderer_ = std::make_unique<GlRenderer>(std::move(font));
         quality_ =
             std::make_unique<QualityWatch>(*renderer_, options.quality, WindowPlatform::SceneScaleLimit());
         renderer_->SetTraced(options.traceDrawn);

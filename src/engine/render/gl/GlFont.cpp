@@ -183,7 +183,9 @@ GlFont::GlFont(const std::filesystem::path& file) : info_(std::make_unique<Info>
     int atlasHeight = 64;
     while (atlasHeight < penY + rowHeight + 1) atlasHeight *= 2;
 
-    std::vector<unsigned char> atlas(static_cast<size_t>(kAtlasWidth) * atlasHeight, 0);
+    atlasSize_ = {kAtlasWidth, atlasHeight};
+    std::vector<unsigned char>& atlas = atlas_;
+    atlas.assign(static_cast<size_t>(kAtlasWidth) * atlasHeight, 0);
     for (size_t i = 0; i < glyphs_.size(); ++i) {
         Bitmap& b = bitmaps[i];
         if (b.pixels.empty()) continue;
@@ -206,16 +208,21 @@ GlFont::GlFont(const std::filesystem::path& file) : info_(std::make_unique<Info>
                     static_cast<float>(k) * scale;
         }
     }
+}
 
+GLuint GlFont::Texture() const {
+    if (texture_ || atlas_.empty()) return texture_;
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlasWidth, atlasHeight, 0, GL_RED, GL_UNSIGNED_BYTE,
-                 atlas.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlasSize_.x, atlasSize_.y, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 atlas_.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    atlas_ = {};
+    return texture_;
 }
 
 GlFont::~GlFont() {

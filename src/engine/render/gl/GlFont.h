@@ -15,8 +15,10 @@ namespace pp {
 // A TrueType or OpenType font baked once into a texture of signed distance
 // fields (via stb_truetype), so that one bake draws crisp labels at every size
 // the HUD uses. Covers ASCII and a few signs (degree, times, euro, bullet,
-// ellipsis, curly quotes, dashes); anything else draws as '?'. Needs a
-// current OpenGL context.
+// ellipsis, curly quotes, dashes); anything else draws as '?'. The bake is
+// the CPU's alone (it may run on another thread); the texture is made at the
+// first Texture(), which needs the current OpenGL context, as does the
+// destructor after it.
 class GlFont {
   public:
     // Throws std::runtime_error when the file cannot be read or is not a font.
@@ -39,7 +41,7 @@ class GlFont {
     // left end of the baseline, in pixels with y down.
     void AppendQuads(std::string_view line, glm::vec2 pen, float pixelHeight, std::vector<Quad>& out) const;
 
-    GLuint Texture() const { return texture_; }
+    GLuint Texture() const;
     // How far, in atlas pixels at the bake size, the distance field reaches
     // on either side of an outline.
     static constexpr int kSpread = 6;
@@ -64,7 +66,10 @@ class GlFont {
     std::unordered_map<uint64_t, float> kerning_;  // bake pixels, by the pair's glyph indices
     uint32_t fallback_ = 0;
     float ascent_ = 0.0f;  // bake pixels
-    GLuint texture_ = 0;
+    // The atlas until it is uploaded.
+    mutable std::vector<unsigned char> atlas_;
+    glm::ivec2 atlasSize_{0};
+    mutable GLuint texture_ = 0;
 };
 
 }  // namespace pp

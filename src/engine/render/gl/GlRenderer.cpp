@@ -52,18 +52,16 @@ constexpr GLuint kVertexColour = 7;
 constexpr GLuint kVertexUv = 8;
 constexpr GLint kModelTextureUnit = 2;
 
-// Checked before anything touches OpenGL; passes the font file on to be loaded.
-const std::filesystem::path& RequireContext(const std::filesystem::path& fontFile) {
+// Checked before anything touches OpenGL.
+void RequireContext() {
 #ifdef POOLPARK_GLES
     // The browser made the context WebGL 2 (OpenGL ES 3.0) or the page never started the game.
-    return fontFile;
 #else
     const int version = epoxy_gl_version();
     if (!epoxy_is_desktop_gl() || version < 33)
         throw std::runtime_error("OpenGL 3.3 core is needed; this context offers " +
                                  std::string(epoxy_is_desktop_gl() ? "" : "OpenGL ES ") +
                                  std::to_string(version / 10) + "." + std::to_string(version % 10));
-    return fontFile;
 #endif
 }
 
@@ -213,7 +211,7 @@ GLuint UploadTexture(const Model::Texture& t) {
 }  // namespace
 
 struct GlRenderer::Impl {
-    explicit Impl(const std::filesystem::path& fontFile);
+    explicit Impl(std::shared_future<std::shared_ptr<GlFont>> font);
     ~Impl();
 
     void EnsureTargets(glm::ivec2 size, glm::ivec2 scene);
@@ -237,7 +235,13 @@ struct GlRenderer::Impl {
                     bool castersOnly);
     void ForgetModels();
 
-    GlFont font;
+    // Waits for the bake at the first use.
+    std::shared_future<std::shared_ptr<GlFont>> fontPending;
+    std::shared_ptr<GlFont> fontBaked;
+    GlFont& Font() {
+        if (!fontBaked) fontBaked = fontPending.get();
+        return *fontBaked;
+    }
     // The lit program for each shadow quality, made when first needed.
     GlShader litHigh, litLow, depth, particle, ui;
     bool litHighMade = false, litLowMade = false;
@@ -323,8 +327,8 @@ struct GlRenderer::Impl {
     int errorLines = 0;
 };
 
-GlRenderer::Impl::Impl(const std::filesystem::path& fontFile)
-    : font(RequireContext(fontFile)),
+GlRenderer::Impl::Impl(std::shared_future<std::shared_ptr<GlFont>> font)
+    : fontPending((RequireContext(), std::move(font))),
       depth(shader::kDepthVert, shader::kDepthFrag),
       particle(shader::kParticleVert, shader::kParticleFrag),
       ui(shader::kUiVert, shader::kUiFrag) {
@@ -911,6 +915,7 @@ void GlRenderer::Impl::BuildUi(glm::ivec2 size) {
     const glm::vec2 uiScreen = list.UiScreenSize();
     const glm::vec2 scale = uiScreen.x > 0 && uiScreen.y > 0 ? glm::vec2(size) / uiScreen : glm::vec2(1.0f);
     uiBatch.Clear();
+    GlFont& font = Font();
     for (const UiDrawItem& item : list.Ui()) uiBatch.Add(item, font, scale);
     for (const Overlay& o : overlays) {
         if (!o.isText) {
@@ -936,13 +941,30 @@ void GlRenderer::Impl::DrawUi(glm::ivec2 size) {
     ui.Use();
     glUniform2f(ui.Uniform("uScreen"), static_cast<float>(size.x), static_cast<float>(size.y));
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, font.Texture());
+    glBindTexture(GL_TEXTURE_2D, Font().Texture());
     drawCalls += uiBatch.Draw();
     glDisable(GL_BLEND);
     CheckErrors("UI pass");
 }
 
-GlRenderer::GlRenderer(const std::filesystem::path& fontFile) : impl_(std::make_unique<Impl>(fontFile)) {}
+GlRenderer::GlRenderer(const std::filesystem::path& fontFile)
+    : GlRenderer(std::shared_future<std::shared_ptr<GlFont>>()) {
+    // Baked here and now, so that a bad font stops the program before its first frame.
+    impl_->fontBaked = std::make_shared<GlFont>(fontFile);
+}
+
+GlRenderer::GlRenderer(std::shared_future<std::shared_ptr<GlFont>> font)
+    : impl_(std::make_unique<Impl>(std::move(font))) {}
+
+std::shared_future<std::shared_ptr<GlFont>> GlRenderer::BakeFont(const std::filesystem::path& fontFile) {
+#ifdef __EMSCRIPTEN__
+    // No threads in the browser build: baked when first needed.
+    constexpr auto policy = std::launch::deferred;
+#else
+    constexpr auto policy = std::launch::async;
+#endif
+    return std::async(policy, [fontFile] { return std::make_shared<GlFont>(fontFile); }).share();
+}
 
 GlRenderer::~GlRenderer() = default;
 

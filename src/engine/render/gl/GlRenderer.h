@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 
 namespace pp {
 
+class GlFont;
 class RenderList;
 class Scene;
 
@@ -24,6 +26,11 @@ class GlRenderer {
     // Throws std::runtime_error with a clear message when the context is too
     // old or the font cannot be read.
     explicit GlRenderer(const std::filesystem::path& fontFile);
+    // With a font being baked meanwhile (BakeFont); its errors come from the first Render.
+    explicit GlRenderer(std::shared_future<std::shared_ptr<GlFont>> font);
+    // Starts the font's bake, on another thread where the platform has threads: a tenth of a
+    // second that need not hold up the first frame.
+    static std::shared_future<std::shared_ptr<GlFont>> BakeFont(const std::filesystem::path& fontFile);
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
