@@ -36,9 +36,19 @@ constexpr int kShadowMapSize = 2048;
 constexpr int kLowShadowMapSize = 1024;
 // Shadows cover at most this far around the middle of the view.
 constexpr float kMaxShadowRadius = 25.0f;
+// How far the middle of the view may move before the shadowed area follows it.
+constexpr float kShadowDrift = 2.5f;
+// A caster that has not moved for this many frames goes into the baked shadow map, at most
+// once in as many frames.
+constexpr int kStillFrames = 30;
+// Casters smaller than this (across, as the light sees them) are never baked.
+constexpr float kSmallCasterMetres = 1.5f;
+// An empty rectangle: (min x, min y, max x, max y).
+constexpr glm::vec4 kNoRect(std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                            -std::numeric_limits<float>::max(), -std::numeric_limits<float>::max());
 // Shadow-map taps per lit pixel.
 constexpr int kShadowTaps = 8;
-constexpr int kLowShadowTaps = 4;
+constexpr int kLowShadowTaps = 1;
 // The smallest render scale: a sixteenth of the pixels.
 constexpr float kMinRenderScale = 0.25f;
 
@@ -51,6 +61,13 @@ constexpr GLuint kInstanceParams = 9;
 constexpr GLuint kVertexColour = 7;
 constexpr GLuint kVertexUv = 8;
 constexpr GLint kModelTextureUnit = 2;
+
+// Frames shown as the sky at most while the driver compiles the programs in the background.
+constexpr int kMaxCompileWaitFrames = 120;
+
+// The lit program's variants: the texture lookup and the water's ripples only where drawn.
+enum class LitKind { Plain, Textured, Water };
+constexpr size_t kLitKinds = 3;
 
 // Checked before anything touches OpenGL.
 void RequireContext() {
@@ -70,7 +87,30 @@ struct ShapeMesh {
     GLuint vertices = 0;
     GLuint indices = 0;
     GLsizei indexCount = 0;
+    glm::vec3 lo{0.0f}, hi{0.0f};  // the vertices' bounds
 };
+
+void MeasureBounds(ShapeMesh& gm, const Mesh& mesh) {
+    gm.lo = glm::vec3(std::numeric_limits<float>::max());
+    gm.hi = -gm.lo;
+    for (const glm::vec3& p : mesh.positions) {
+        gm.lo = glm::min(gm.lo, p);
+        gm.hi = glm::max(gm.hi, p);
+    }
+    if (mesh.positions.empty()) gm.lo = gm.hi = glm::vec3(0.0f);
+}
+
+// Where a box lands in the light's (orthographic) view: x and y from -1 to 1 across the map.
+glm::vec4 LightRect(const glm::mat4& lightModel, glm::vec3 lo, glm::vec3 hi) {
+    glm::vec2 a(std::numeric_limits<float>::max()), b(-std::numeric_limits<float>::max());
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec3 corner(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
+        const glm::vec2 p(lightModel * glm::vec4(corner, 1.0f));
+        a = glm::min(a, p);
+        b = glm::max(b, p);
+    }
+    return {a, b};
+}
 
 void SetUpInstanceAttributes() {
     for (GLuint i = 0; i < 4; ++i) {
@@ -124,6 +164,7 @@ void FillPiece(ShapeMesh& gm, const Mesh& mesh, GLuint instanceBuffer, GLenum us
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
                  mesh.indices.data(), usage);
     gm.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    MeasureBounds(gm, mesh);
     if (!made) {
         constexpr GLsizei stride = kFloats * sizeof(float);
         glEnableVertexAttribArray(0);
@@ -220,12 +261,26 @@ struct GlRenderer::Impl {
     void SortFrontToBack();
     void UploadInstances();
     void BuildUi(glm::ivec2 size);
-    glm::mat4 LightMatrix(float& texelWorld) const;
+    // The light's view of the shadowed area. It moves in steps, not with every step of the
+    // camera, so that the baked map keeps from frame to frame.
+    glm::mat4 LightMatrix(float& texelWorld);
+    glm::vec3 shadowCentre{0.0f};
+    float shadowRadius = 0.0f;
     // Which casters go into the baked map and which are drawn over it this frame (staged).
     void PlanShadows(const glm::mat4& lightViewProjection, bool shadows);
     void DrawShadows(const glm::mat4& lightViewProjection);
     void DrawScene(const glm::mat4& lightViewProjection, float texelWorld, bool shadows);
-    const GlShader& Lit();
+    // The lit variants of the current quality, compiling from now on (the driver may do it in
+    // the background).
+    void StartLitPrograms();
+    // Whether the programs the first frames need are compiled, where the driver compiles in the
+    // background (KHR_parallel_shader_compile): until then the frames show the sky rather than
+    // wait. Once true, stays true.
+    bool ProgramsReady();
+    bool programsReady = false;
+    int compileWaitFrames = 0;
+    // The lit variant in use, with this frame's uniforms set at its first use in the frame.
+    const GlShader& UseLit(LitKind kind);
     void DrawUi(glm::ivec2 size);
     void CheckErrors(const char* where);
     // A model piece's buffers and texture, uploaded the first time it is drawn.
@@ -242,10 +297,20 @@ struct GlRenderer::Impl {
         if (!fontBaked) fontBaked = fontPending.get();
         return *fontBaked;
     }
-    // The lit program for each shadow quality, made when first needed.
-    GlShader litHigh, litLow, depth, particle, ui;
-    bool litHighMade = false, litLowMade = false;
-    const GlShader* litNow = nullptr;  // the one DrawScene uses
+    // The lit programs for each quality (high, low) and kind, made when first needed.
+    struct LitProgram {
+        GlShader shader;
+        bool made = false;
+        unsigned frame = 0;  // the last frame whose uniforms it has
+    };
+    std::array<std::array<LitProgram, kLitKinds>, 2> lit;
+    const GlShader* litNow = nullptr;  // the one in use
+    unsigned frameNumber = 0;
+    // What the lit programs are given at their first use in a frame.
+    glm::mat4 frameLight{1.0f};
+    float frameTexelWorld = 0.0f;
+    bool frameShadows = false;
+    GlShader depth, particle, ui;
     std::array<ShapeMesh, kMeshShapeCount> meshes;
     GLuint particleVao = 0, particleQuad = 0;
     GLuint instanceBuffer = 0;
@@ -258,6 +323,7 @@ struct GlRenderer::Impl {
     void AllocateShadowMap();
     struct CasterKey {
         uint64_t hash = 0;
+        int stillFrames = 1;  // frames in a row with this key, up to kStillFrames
         bool operator<(const CasterKey& o) const { return hash < o.hash; }
         bool operator==(const CasterKey& o) const { return hash == o.hash; }
     };
@@ -271,6 +337,14 @@ struct GlRenderer::Impl {
     std::vector<ShadowDraw> bakeDraws, movingDraws;
     std::vector<RenderInstance> bakeStaging, movingStaging;
     bool bakedValid = false, rebake = false, skinnedCasters = false;
+    // Frames the keys have been followed for (up to kStillFrames), and since the last bake.
+    int trackedFrames = 0, framesSinceBake = 0;
+    // What the moving casters cover this frame (in the light's view, -1 to 1), and the texels
+    // of the working map that differ from the baked one (x0, y0, x1, y1; all of it when the
+    // working map was not yet copied since the last bake).
+    glm::vec4 movingRect = kNoRect;
+    glm::ivec4 workingDirty{0};
+    bool workingFresh = false;
     glm::mat4 bakedLight{0.0f};
     int bakedSize = 0;
     GLuint sampledShadowMap = 0;
@@ -287,6 +361,8 @@ struct GlRenderer::Impl {
     GLuint resolvedFbo = 0, resolvedColour = 0, resolvedDepth = 0;
     glm::ivec2 targetSize{0}, sceneSize{0};
     bool offScreen = false;
+    // Whether the window takes the samples' resolve itself: not yet known (-1), no, yes.
+    int directResolve = -1;
     std::string rendererName;
 
     GlUiBatch uiBatch;
@@ -342,6 +418,7 @@ GlRenderer::Impl::Impl(std::shared_future<std::shared_ptr<GlFont>> font)
     for (size_t s = 0; s < kMeshShapeCount; ++s) {
         const Mesh& mesh = MeshBuilder::Get(static_cast<MeshShape>(s));
         ShapeMesh& gm = meshes[s];
+        MeasureBounds(gm, mesh);
         std::vector<float> interleaved;
         interleaved.reserve(mesh.positions.size() * 6);
         for (size_t i = 0; i < mesh.positions.size(); ++i) {
@@ -415,19 +492,58 @@ GlRenderer::Impl::Impl(std::shared_future<std::shared_ptr<GlFont>> font)
     CheckErrors("set-up");
 }
 
-const GlShader& GlRenderer::Impl::Lit() {
-    GlShader& lit = lowQuality ? litLow : litHigh;
-    bool& made = lowQuality ? litLowMade : litHighMade;
-    if (!made) {
-        made = true;
-        lit = GlShader(
-            shader::kLitVert, shader::kLitFrag,
-            "#define SHADOW_TAPS " + std::to_string(lowQuality ? kLowShadowTaps : kShadowTaps) + "\n");
-        lit.Use();
-        glUniform1i(lit.Uniform("uShadowMap"), 1);
-        glUniform1i(lit.Uniform("uTexture"), kModelTextureUnit);
+void GlRenderer::Impl::StartLitPrograms() {
+    for (size_t k = 0; k < kLitKinds; ++k) {
+        LitProgram& p = lit[lowQuality ? 1 : 0][k];
+        if (p.made) continue;
+        p.made = true;
+        std::string defines =
+            "#define SHADOW_TAPS " + std::to_string(lowQuality ? kLowShadowTaps : kShadowTaps) + "\n";
+        if (static_cast<LitKind>(k) == LitKind::Textured) defines += "#define TEXTURED 1\n";
+        if (static_cast<LitKind>(k) == LitKind::Water) defines += "#define WATER 1\n";
+        p.shader = GlShader(shader::kLitVert, shader::kLitFrag, defines);
+        p.frame = 0;
     }
-    return lit;
+}
+
+bool GlRenderer::Impl::ProgramsReady() {
+    if (programsReady) return true;
+    StartLitPrograms();
+    bool ready = depth.Ready() && particle.Ready() && ui.Ready();
+    for (const LitProgram& p : lit[lowQuality ? 1 : 0]) ready = ready && p.shader.Ready();
+    // A driver that never says it is done is waited for only so long.
+    programsReady = ready || ++compileWaitFrames > kMaxCompileWaitFrames;
+    return programsReady;
+}
+
+const GlShader& GlRenderer::Impl::UseLit(LitKind kind) {
+    StartLitPrograms();
+    LitProgram& p = lit[lowQuality ? 1 : 0][static_cast<size_t>(kind)];
+    const GlShader& program = p.shader;
+    if (litNow != &program) program.Use();
+    litNow = &program;
+    if (p.frame == frameNumber) return program;
+    if (p.frame == 0) {
+        // The uniforms that never change, set at the first use so the compile may run meanwhile.
+        glUniform1i(program.Uniform("uShadowMap"), 1);
+        glUniform1i(program.Uniform("uTexture"), kModelTextureUnit);
+    }
+    p.frame = frameNumber;
+    const RenderList::View& view = list.GetView();
+    const RenderList::Lighting& light = list.GetLighting();
+    glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+    glUniformMatrix4fv(program.Uniform("uLightViewProjection"), 1, GL_FALSE, glm::value_ptr(frameLight));
+    glUniform1f(program.Uniform("uNormalOffset"), frameTexelWorld * 1.5f);
+    glUniform3fv(program.Uniform("uLightDirection"), 1, glm::value_ptr(light.direction));
+    glUniform3fv(program.Uniform("uLightColour"), 1, glm::value_ptr(light.colour));
+    glUniform1f(program.Uniform("uIntensity"), light.intensity);
+    glUniform1f(program.Uniform("uAmbient"), light.ambient);
+    glUniform3fv(program.Uniform("uEye"), 1, glm::value_ptr(view.position));
+    glUniform1i(program.Uniform("uShadows"), frameShadows ? 1 : 0);
+    glUniform1f(program.Uniform("uShadowTexel"), 1.0f / static_cast<float>(shadowSize));
+    if (kind == LitKind::Water)
+        glUniform1f(program.Uniform("uTime"), static_cast<float>(std::fmod(Time::time, 3600.0)));
+    return program;
 }
 
 void GlRenderer::Impl::AllocateShadowMap() {
@@ -437,6 +553,7 @@ void GlRenderer::Impl::AllocateShadowMap() {
                      GL_UNSIGNED_INT, nullptr);
     }
     bakedValid = false;
+    workingFresh = false;
 }
 
 GlRenderer::Impl::~Impl() {
@@ -608,38 +725,70 @@ void GlRenderer::Impl::PlanShadows(const glm::mat4& lightViewProjection, bool sh
         const ShapeMesh* mesh;
         const RenderInstance* instance;
         uint64_t key;
+        glm::vec4 rect;  // in the light's view
+        // Small things (a bottle, a coin) are drawn every frame, for little, rather than baked:
+        // they come and go, and each that went would bring about a bake.
+        bool small;
     };
     std::vector<Caster> casters;
+    const auto addCaster = [&](const ShapeMesh* gm, const RenderInstance& r) {
+        const glm::vec4 rect = LightRect(lightViewProjection * r.model, gm->lo, gm->hi);
+        const float metres = std::max(rect.z - rect.x, rect.w - rect.y) * shadowRadius;
+        casters.push_back({gm, &r, CasterHash(gm, r.model), rect, metres < kSmallCasterMetres});
+    };
     for (size_t s = 0; s < kMeshShapeCount; ++s) {
         const auto& b = list.Opaque(static_cast<MeshShape>(s));
-        for (size_t i = 0; i < b.shadowCasters; ++i)
-            casters.push_back({&meshes[s], &b.instances[i], CasterHash(&meshes[s], b.instances[i].model)});
+        for (size_t i = 0; i < b.shadowCasters; ++i) addCaster(&meshes[s], b.instances[i]);
     }
     for (const RenderList::ModelBatch& b : list.OpaqueModels()) {
         if (b.batch.shadowCasters == 0) continue;
         const ShapeMesh* gm = &PieceMesh(*b.piece);
-        for (size_t i = 0; i < b.batch.shadowCasters; ++i)
-            casters.push_back({gm, &b.batch.instances[i], CasterHash(gm, b.batch.instances[i].model)});
+        for (size_t i = 0; i < b.batch.shadowCasters; ++i) addCaster(gm, b.batch.instances[i]);
     }
-    for (const RenderList::SkinnedBatch& b : list.Skinned())
-        skinnedCasters |= b.castShadows && !b.mesh.indices.empty();
+    movingRect = kNoRect;
+    const auto addToMoving = [&](glm::vec4 r) {
+        movingRect = {glm::min(glm::vec2(movingRect), glm::vec2(r)),
+                      glm::max(glm::vec2(movingRect.z, movingRect.w), glm::vec2(r.z, r.w))};
+    };
+    for (const RenderList::SkinnedBatch& b : list.Skinned()) {
+        if (!b.castShadows || b.mesh.indices.empty()) continue;
+        skinnedCasters = true;
+        // Posed in world space.
+        for (const glm::vec3& p : b.mesh.positions) {
+            const glm::vec2 q(lightViewProjection * glm::vec4(p, 1.0f));
+            addToMoving({q, q});
+        }
+    }
     previousKeys.swap(frameKeys);
     frameKeys.clear();
-    for (const Caster& c : casters) frameKeys.push_back({c.key});
+    for (const Caster& c : casters)
+        if (!c.small) frameKeys.push_back({c.key});
     std::sort(frameKeys.begin(), frameKeys.end());
+    for (CasterKey& k : frameKeys) {
+        const auto it = std::lower_bound(previousKeys.begin(), previousKeys.end(), k);
+        if (it != previousKeys.end() && it->hash == k.hash)
+            k.stillFrames = std::min(it->stillFrames + 1, kStillFrames);
+    }
+    // Still: unmoved for kStillFrames (for as long as the keys were followed, at the start), so
+    // that a caster that only pauses does not bring about a bake when it moves on.
+    trackedFrames = std::min(trackedFrames + 1, kStillFrames);
+    const auto still = [&](const CasterKey& k) { return k.stillFrames >= trackedFrames; };
     const auto has = [](const std::vector<CasterKey>& keys, uint64_t key) {
         return std::binary_search(keys.begin(), keys.end(), CasterKey{key});
     };
-    // The baked map holds while the light has not moved and every caster in it is still there.
+    bool unbakedStill = false;
+    for (const CasterKey& k : frameKeys) unbakedStill |= still(k) && !has(bakedKeys, k.hash);
+    ++framesSinceBake;
+    // The baked map holds while the light has not moved and every caster in it is still there;
+    // casters that came to rest join it now and then.
     rebake = !bakedValid || bakedSize != shadowSize || bakedLight != lightViewProjection ||
-             !std::includes(frameKeys.begin(), frameKeys.end(), bakedKeys.begin(), bakedKeys.end());
+             !std::includes(frameKeys.begin(), frameKeys.end(), bakedKeys.begin(), bakedKeys.end()) ||
+             (unbakedStill && framesSinceBake >= kStillFrames);
     if (rebake) {
-        // Baked: what kept still since the last frame (everything, when there was none).
         bakedKeys.clear();
-        for (const Caster& c : casters) {
-            if (previousKeys.empty() || has(previousKeys, c.key)) bakedKeys.push_back({c.key});
-        }
-        std::sort(bakedKeys.begin(), bakedKeys.end());
+        for (const CasterKey& k : frameKeys)
+            if (still(k)) bakedKeys.push_back(k);
+        framesSinceBake = 0;
         bakedLight = lightViewProjection;
         bakedSize = shadowSize;
         bakedValid = true;
@@ -655,11 +804,15 @@ void GlRenderer::Impl::PlanShadows(const glm::mat4& lightViewProjection, bool sh
     // A key baked twice (two casters in one place) stays baked for both.
     std::vector<CasterKey> unclaimed = bakedKeys;
     for (const Caster& c : casters) {
-        auto it = std::lower_bound(unclaimed.begin(), unclaimed.end(), CasterKey{c.key});
+        auto it = c.small ? unclaimed.end()
+                          : std::lower_bound(unclaimed.begin(), unclaimed.end(), CasterKey{c.key});
         const bool baked = it != unclaimed.end() && it->hash == c.key;
         if (baked) unclaimed.erase(it);
         if (baked && rebake) add(bakeDraws, bakeStaging, c);
-        if (!baked) add(movingDraws, movingStaging, c);
+        if (!baked) {
+            add(movingDraws, movingStaging, c);
+            addToMoving(c.rect);
+        }
     }
 }
 
@@ -669,7 +822,7 @@ void GlRenderer::Impl::DrawSkinned(bool castersOnly) {
         const RenderList::SkinnedBatch& b = batches[i];
         if (b.mesh.indices.empty() || (castersOnly && !b.castShadows)) continue;
         if (!castersOnly) {
-            glUniform1i(litNow->Uniform("uTextured"), b.texture ? 1 : 0);
+            UseLit(b.texture ? LitKind::Textured : LitKind::Plain);
             if (b.texture) {
                 auto it = textures.find(b.texture);
                 glActiveTexture(GL_TEXTURE0 + kModelTextureUnit);
@@ -694,7 +847,7 @@ const ShapeMesh& GlRenderer::Impl::PieceMesh(const Model::Piece& piece) {
 }
 
 void GlRenderer::Impl::BindPieceTexture(const Model::Piece& piece) {
-    glUniform1i(litNow->Uniform("uTextured"), piece.texture ? 1 : 0);
+    UseLit(piece.texture ? LitKind::Textured : LitKind::Plain);
     if (!piece.texture) return;
     auto it = textures.find(piece.texture);
     glActiveTexture(GL_TEXTURE0 + kModelTextureUnit);
@@ -741,7 +894,7 @@ void GlRenderer::Impl::UploadInstances() {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), staging.data());
 }
 
-glm::mat4 GlRenderer::Impl::LightMatrix(float& texelWorld) const {
+glm::mat4 GlRenderer::Impl::LightMatrix(float& texelWorld) {
     const RenderList::View& view = list.GetView();
     const glm::vec3 lo = list.BoundsMin(), hi = list.BoundsMax();
     glm::vec3 centre = (lo + hi) * 0.5f;
@@ -756,6 +909,17 @@ glm::mat4 GlRenderer::Impl::LightMatrix(float& texelWorld) const {
         }
         centre = glm::clamp(focus, lo, hi);
     }
+    // Whole metres of radius, and the area kept while its centre is near where it should be:
+    // the edge of the shadows moves by at most that much, and the bake holds meanwhile.
+    radius = std::ceil(radius);
+    const glm::vec2 drift(centre.x - shadowCentre.x, centre.z - shadowCentre.z);
+    if (radius != shadowRadius || glm::length(drift) > kShadowDrift ||
+        std::abs(centre.y - shadowCentre.y) > kShadowDrift) {
+        shadowRadius = radius;
+        shadowCentre = centre;
+    }
+    radius = shadowRadius;
+    centre = shadowCentre;
     const glm::vec3 dir = list.GetLighting().direction;
     const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
     glm::mat4 lightView = glm::lookAt(centre - dir * radius * 2.0f, centre, up);
@@ -792,14 +956,27 @@ void GlRenderer::Impl::DrawShadows(const glm::mat4& lightViewProjection) {
         glBindFramebuffer(GL_FRAMEBUFFER, bakedFbo);
         glClear(GL_DEPTH_BUFFER_BIT);
         draw(bakeDraws);
+        workingFresh = false;
     }
     sampledShadowMap = bakedMap;
     if (!movingDraws.empty() || skinnedCasters) {
-        // The baked casters under the moving ones, copied rather than drawn again.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, bakedFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
-        glBlitFramebuffer(0, 0, shadowSize, shadowSize, 0, 0, shadowSize, shadowSize, GL_DEPTH_BUFFER_BIT,
-                          GL_NEAREST);
+        // The baked casters under the moving ones, copied rather than drawn again: all of the
+        // map after a bake, else only where the last moving casters were drawn.
+        const glm::ivec4 whole(0, 0, shadowSize, shadowSize);
+        const glm::ivec4 restore = workingFresh ? workingDirty : whole;
+        if (restore.z > restore.x && restore.w > restore.y) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, bakedFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
+            glBlitFramebuffer(restore.x, restore.y, restore.z, restore.w, restore.x, restore.y, restore.z,
+                              restore.w, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        }
+        workingFresh = true;
+        // The texels this frame's moving casters may write, and a texel more each side.
+        const glm::vec2 size(static_cast<float>(shadowSize));
+        const glm::ivec2 lo = glm::ivec2(glm::floor((glm::vec2(movingRect) * 0.5f + 0.5f) * size)) - 1;
+        const glm::ivec2 hi =
+            glm::ivec2(glm::ceil((glm::vec2(movingRect.z, movingRect.w) * 0.5f + 0.5f) * size)) + 1;
+        workingDirty = glm::clamp(glm::ivec4(lo, hi), glm::ivec4(0), glm::ivec4(shadowSize));
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
         draw(movingDraws);
         DrawSkinned(true);
@@ -811,7 +988,6 @@ void GlRenderer::Impl::DrawShadows(const glm::mat4& lightViewProjection) {
 
 void GlRenderer::Impl::DrawScene(const glm::mat4& lightViewProjection, float texelWorld, bool shadows) {
     const RenderList::View& view = list.GetView();
-    const RenderList::Lighting& light = list.GetLighting();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
@@ -819,22 +995,12 @@ void GlRenderer::Impl::DrawScene(const glm::mat4& lightViewProjection, float tex
     // The camera keeps +z forward, which makes the picture left-handed: see Camera.h.
     glFrontFace(GL_CW);
 
-    const GlShader& lit = Lit();
-    litNow = &lit;
-    lit.Use();
-    glUniformMatrix4fv(lit.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(view.viewProjection));
-    glUniformMatrix4fv(lit.Uniform("uLightViewProjection"), 1, GL_FALSE, glm::value_ptr(lightViewProjection));
-    glUniform1f(lit.Uniform("uNormalOffset"), texelWorld * 1.5f);
-    glUniform3fv(lit.Uniform("uLightDirection"), 1, glm::value_ptr(light.direction));
-    glUniform3fv(lit.Uniform("uLightColour"), 1, glm::value_ptr(light.colour));
-    glUniform1f(lit.Uniform("uIntensity"), light.intensity);
-    glUniform1f(lit.Uniform("uAmbient"), light.ambient);
-    glUniform3fv(lit.Uniform("uEye"), 1, glm::value_ptr(view.position));
-    glUniform1i(lit.Uniform("uShadows"), shadows ? 1 : 0);
-    glUniform1f(lit.Uniform("uShadowTexel"), 1.0f / static_cast<float>(shadowSize));
-    glUniform1f(lit.Uniform("uTime"), static_cast<float>(std::fmod(Time::time, 3600.0)));
-    glUniform1i(lit.Uniform("uWater"), 0);
-    glUniform1i(lit.Uniform("uTextured"), 0);
+    // Each lit program takes these at its first use in the frame.
+    ++frameNumber;
+    frameLight = lightViewProjection;
+    frameTexelWorld = texelWorld;
+    frameShadows = shadows;
+    litNow = nullptr;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, sampledShadowMap);
     glActiveTexture(GL_TEXTURE0);
@@ -855,7 +1021,7 @@ void GlRenderer::Impl::DrawScene(const glm::mat4& lightViewProjection, float tex
             glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr,
                                     static_cast<GLsizei>(b.batch.instances.size()));
         } else {
-            glUniform1i(lit.Uniform("uTextured"), 0);
+            UseLit(LitKind::Plain);
             const auto& batch = list.Opaque(static_cast<MeshShape>(d.index));
             glBindVertexArray(meshes[d.index].vao);
             glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
@@ -865,7 +1031,6 @@ void GlRenderer::Impl::DrawScene(const glm::mat4& lightViewProjection, float tex
         }
         ++drawCalls;
     }
-    glUniform1i(lit.Uniform("uTextured"), 0);
 
     // See-through things over the solid ones, without hiding each other: water first, as
     // things in and behind it are seen through it.
@@ -873,11 +1038,12 @@ void GlRenderer::Impl::DrawScene(const glm::mat4& lightViewProjection, float tex
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     // One instanced draw per shape that has see-through instances of this kind.
-    auto drawSeeThrough = [&](auto batchOf, const auto& offsets) {
+    auto drawSeeThrough = [&](LitKind kind, auto batchOf, const auto& offsets) {
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         for (size_t s = 0; s < kMeshShapeCount; ++s) {
             const auto& batch = batchOf(static_cast<MeshShape>(s));
             if (batch.instances.empty()) continue;
+            UseLit(kind);
             glBindVertexArray(meshes[s].vao);
             PointInstancesAt(offsets[s]);
             glDrawElementsInstanced(GL_TRIANGLES, meshes[s].indexCount, GL_UNSIGNED_INT, nullptr,
@@ -885,18 +1051,17 @@ void GlRenderer::Impl::DrawScene(const glm::mat4& lightViewProjection, float tex
             ++drawCalls;
         }
     };
-    glUniform1i(lit.Uniform("uWater"), 1);
     drawSeeThrough(
-        [&](MeshShape shape) -> const auto& { return list.Water(shape); }, waterOffset);
-    glUniform1i(lit.Uniform("uWater"), 0);
+        LitKind::Water, [&](MeshShape shape) -> const auto& { return list.Water(shape); }, waterOffset);
     drawSeeThrough(
-        [&](MeshShape shape) -> const auto& { return list.Transparent(shape); }, transparentOffset);
+        LitKind::Plain, [&](MeshShape shape) -> const auto& { return list.Transparent(shape); },
+        transparentOffset);
     DrawModels(list.TransparentModels(), transparentModelOffset, false);
-    glUniform1i(lit.Uniform("uTextured"), 0);
 
     if (!list.Particles().empty()) {
         glDisable(GL_CULL_FACE);
         particle.Use();
+        litNow = nullptr;
         glUniformMatrix4fv(particle.Uniform("uViewProjection"), 1, GL_FALSE,
                            glm::value_ptr(view.viewProjection));
         glUniform3fv(particle.Uniform("uRight"), 1, glm::value_ptr(view.right));
@@ -978,6 +1143,13 @@ void GlRenderer::Render(Scene& scene, glm::ivec2 drawablePixels) {
     const auto start = std::chrono::steady_clock::now();
     m.drawCalls = 0;
     const glm::ivec2 size = glm::max(drawablePixels, glm::ivec2(1));
+    if (!m.ProgramsReady()) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, size.x, size.y);
+        ShowSky();
+        m.stats = Stats{};
+        return;
+    }
     const glm::ivec2 sceneSize =
         glm::clamp(glm::ivec2(glm::round(glm::vec2(size) * m.renderScale)), glm::ivec2(1), size);
     if (m.modelGeneration != ModelCache::Shared().Generation()) {
@@ -1021,17 +1193,32 @@ void GlRenderer::Render(Scene& scene, glm::ivec2 drawablePixels) {
         glViewport(0, 0, m.sceneSize.x, m.sceneSize.y);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         m.DrawScene(lightViewProjection, texelWorld, shadows);
-        if (m.samples > 0) {
+        // One copy where one does: the samples resolved straight into the window at full
+        // scale, where the driver takes it (the window's format may differ from the target's).
+        bool shown = false;
+        if (m.samples > 0 && m.sceneSize == size && m.directResolve != 0) {
+            if (m.directResolve < 0)
+                while (glGetError() != GL_NO_ERROR) {
+                }
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, m.sceneFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            if (m.directResolve < 0) m.directResolve = glGetError() == GL_NO_ERROR ? 1 : 0;
+            shown = m.directResolve == 1;
+        }
+        if (!shown && m.samples > 0) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, m.sceneFbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.resolvedFbo);
             glBlitFramebuffer(0, 0, m.sceneSize.x, m.sceneSize.y, 0, 0, m.sceneSize.x, m.sceneSize.y,
                               GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
-        // Scaled up to the window; the UI then goes over it at the window's own size.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, m.resolvedFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, m.sceneSize.x, m.sceneSize.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT,
-                          m.sceneSize == size ? GL_NEAREST : GL_LINEAR);
+        if (!shown) {
+            // Scaled up to the window; the UI then goes over it at the window's own size.
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, m.resolvedFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBlitFramebuffer(0, 0, m.sceneSize.x, m.sceneSize.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT,
+                              m.sceneSize == size ? GL_NEAREST : GL_LINEAR);
+        }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, size.x, size.y);
@@ -1097,6 +1284,7 @@ void GlRenderer::SetLowQuality(bool low) {
     m.samples = low ? 0 : m.maxSamples;
     m.shadowSize = low ? kLowShadowMapSize : kShadowMapSize;
     m.AllocateShadowMap();
+    m.StartLitPrograms();
     m.targetSize = glm::ivec2(0);  // the frame targets again, with or without samples
     m.CheckErrors("quality");
 }

@@ -1,4 +1,7 @@
 #version 330 core
+// Made in variants by defines after the version line: SHADOW_TAPS (the shadow's taps), TEXTURED
+// (the model's picture over its colours) and WATER (ripples and glitter). A software renderer
+// runs every branch for every pixel, so each draw gets only the work it needs.
 #ifndef SHADOW_TAPS
 #define SHADOW_TAPS 8
 #endif
@@ -16,36 +19,46 @@ uniform vec3 uEye;
 uniform int uShadows;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
-uniform int uWater;
+#ifdef WATER
 uniform float uTime;
-uniform int uTextured;
+#endif
+#ifdef TEXTURED
 uniform sampler2D uTexture;
+#endif
 out vec4 fragColour;
 
 float Shadow() {
     if (uShadows == 0) return 1.0;
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-    // Bilinear comparisons spread over a couple of texels: a soft edge, cheaply. Low quality
-    // takes the first four, a rotated square.
+#if SHADOW_TAPS == 1
+    // Low quality: one bilinear comparison, the driver's own 2x2 filter.
+    return texture(uShadowMap, vec3(p.xy, p.z - 0.0006));
+#else
+    // Bilinear comparisons spread over a couple of texels: a soft edge, cheaply. Fewer taps take
+    // the first ones, a rotated square.
     const vec2 taps[8] = vec2[8](vec2(-0.94, -0.34), vec2(0.94, 0.34), vec2(-0.34, 0.94), vec2(0.34, -0.94),
                                  vec2(-0.47, -0.47), vec2(0.47, 0.47), vec2(-0.47, 0.47), vec2(0.47, -0.47));
     float sum = 0.0;
     for (int i = 0; i < SHADOW_TAPS; ++i)
         sum += texture(uShadowMap, vec3(p.xy + taps[i] * 1.8 * uShadowTexel, p.z - 0.0006));
     return sum / float(SHADOW_TAPS);
+#endif
 }
 
 void main() {
     vec3 n = normalize(vNormal);
     vec3 toEye = normalize(uEye - vWorld);
     vec4 base = vColour;
-    if (uTextured == 1) base *= texture(uTexture, vUv);
+#ifdef TEXTURED
+    base *= texture(uTexture, vUv);
+#endif
     float alpha = base.a;
     float sparkle = 0.0;
     float shininess = 32.0;
     float sheen = 0.08;
-    if (uWater == 1 && n.y > 0.5) {
+#ifdef WATER
+    if (n.y > 0.5) {
         // Slow crossing ripples tilt the surface's normal, so the light glints on the water.
         vec2 w = vWorld.xz;
         float t = uTime;
@@ -71,6 +84,7 @@ void main() {
             base.rgb = mix(base.rgb, vec3(1.0), band * 0.12 * vParams.x);
         }
     }
+#endif
     vec3 toLight = -uLightDirection;
     float ndl = max(dot(n, toLight), 0.0);
     float shadow = ndl > 0.0 ? Shadow() : 0.0;
