@@ -70,7 +70,7 @@ constexpr int kQualityWarmUpFrames = 15;
 constexpr double kSlowFrameFactor = 1.2;
 // The render scale of low quality, and how far below it (or below the platform's limit) the
 // automatic scale may go: at 0.5 the scene has a quarter of the window's pixels.
-constexpr float kLowRenderScale = 0.75f;
+constexpr float kLowRenderScale = 2.0f / 3.0f;
 constexpr float kMinScaleShare = 0.5f;
 // The automatic scale: measured over a few frames at a time (after the very first, which pay
 // for the driver's compiles), in steps of a twentieth, down as soon as frames run late and up
@@ -93,7 +93,9 @@ class QualityWatch {
         : renderer_(renderer), auto_(quality == "auto"), maxScale_(std::clamp(maxScale, 0.1f, 1.0f)) {
         const bool software = GlRenderer::IsSoftwareRenderer(renderer_.RendererName());
         if (quality == "low" || (auto_ && software)) renderer_.SetLowQuality(true);
-        float scale = quality == "high" ? 1.0f : quality == "low" || software ? kLowRenderScale : 1.0f;
+        // Automatic on a software renderer starts where it would settle within a few frames
+        // anyway (its frames never come near the frame rate), and rises if there is time.
+        const float scale = quality == "low" ? kLowRenderScale : auto_ && software ? kMinScaleShare : 1.0f;
         SetScale(scale * maxScale_);
         if (auto_ && software)
             Log::Info("quality: low (software renderer " + renderer_.RendererName() + "), render scale " +
@@ -102,6 +104,14 @@ class QualityWatch {
             Log::Info("quality: " + std::string(renderer_.LowQuality() ? "low" : "high") + " (" + quality +
                       ", renderer " + renderer_.RendererName() + "), render scale " +
                       Percent(renderer_.RenderScale()));
+    }
+    // A new limit from the platform (the browser's pixel ratio changes with its zoom and the
+    // screen): the scale keeps its share of it.
+    void Limit(float maxScale) {
+        maxScale = std::clamp(maxScale, 0.1f, 1.0f);
+        if (std::abs(maxScale - maxScale_) < 1e-3f) return;
+        SetScale(renderer_.RenderScale() * maxScale / maxScale_);
+        maxScale_ = maxScale;
     }
     // `busySeconds`: the last frame's time less any wait for its turn.
     void Frame(double busySeconds, int fps) {
@@ -623,6 +633,7 @@ class WindowGame final : public WindowPlatform::Game {
         const double dt = scriptRunning_ ? kScriptFrameSeconds : std::clamp(realDt, 0.0, kMaxFrameSeconds);
         last_ = frameStart;
         // Time spent waiting for the frame's turn is not the frame's cost.
+        quality_->Limit(WindowPlatform::SceneScaleLimit());
         quality_->Frame(std::max(realDt - pacedSeconds_, 0.0), FrameRate());
         if (piloted_ && piloted_->Piloting()) {
             CloseFinishedInterstitial(*ads_, input_->WindowSize());
