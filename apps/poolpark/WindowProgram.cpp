@@ -564,15 +564,16 @@ class WindowGame final : public WindowPlatform::Game {
         haptics_ = ownedHaptics.get();
         session.UseHaptics(std::move(ownedHaptics));
         session.UseAudio(MakeAudio(options.assetsDir));
-        // The font bakes while the park loads and the window opens.
+        // The font bakes while the window opens and the park loads.
         auto font = GlRenderer::BakeFont(FindFont(options.assetsDir));
-        // The park loads before the window opens: a bad layout is refused without a flash of window.
+        // The window first, showing the sky, so the player sees the game start at once; the
+        // park's loading comes after (a bad layout then closes the window it opened).
+        window_ = std::make_unique<GameWindow>(options.size);
+        if (options.report) report_.FirstShown("first frame shown at");
         Canvas::SetScreenSize(glm::vec2(options.size));
         session.LoadPark();
         world_ = &session.GetWorld();
 
-        window_ = std::make_unique<GameWindow>(options.size);
-        if (options.report) report_.FirstShown("first frame shown at");
         window_->SetIcon(options.assetsDir / "icons" / "poolpark-128.png");
         renderer_ = std::make_unique<GlRenderer>(std::move(font));
         quality_ =
