@@ -4,6 +4,7 @@
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/ModelCache.h"
 #include "engine/render/RenderList.h"
+#include "engine/render/ShadowBakePlan.h"
 #include "engine/render/gl/GlFont.h"
 #include "engine/render/gl/GlShader.h"
 #include "engine/render/gl/GlUiBatch.h"
@@ -38,14 +39,8 @@ constexpr int kLowShadowMapSize = 1024;
 constexpr float kMaxShadowRadius = 25.0f;
 // How far the middle of the view may move before the shadowed area follows it.
 constexpr float kShadowDrift = 2.5f;
-// A caster that has not moved for this many frames goes into the baked shadow map, at most
-// once in as many frames.
-constexpr int kStillFrames = 30;
 // Casters smaller than this (across, as the light sees them) are never baked.
 constexpr float kSmallCasterMetres = 1.5f;
-// An empty rectangle: (min x, min y, max x, max y).
-constexpr glm::vec4 kNoRect(std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
-                            -std::numeric_limits<float>::max(), -std::numeric_limits<float>::max());
 // Shadow-map taps per lit pixel.
 constexpr int kShadowTaps = 8;
 constexpr int kLowShadowTaps = 1;
@@ -321,32 +316,17 @@ struct GlRenderer::Impl {
     GLuint bakedFbo = 0, bakedMap = 0;
     int shadowSize = kShadowMapSize;
     void AllocateShadowMap();
-    struct CasterKey {
-        uint64_t hash = 0;
-        int stillFrames = 1;  // frames in a row with this key, up to kStillFrames
-        bool operator<(const CasterKey& o) const { return hash < o.hash; }
-        bool operator==(const CasterKey& o) const { return hash == o.hash; }
-    };
     // One draw of the shadow pass: `count` instances of a mesh from `offset` in the buffer.
     struct ShadowDraw {
         const ShapeMesh* mesh = nullptr;
         size_t offset = 0;
         GLsizei count = 0;
     };
-    std::vector<CasterKey> frameKeys, previousKeys, bakedKeys;
+    ShadowBakePlan bakePlan;
+    std::vector<ShadowBakePlan::Caster> planCasters;
     std::vector<ShadowDraw> bakeDraws, movingDraws;
     std::vector<RenderInstance> bakeStaging, movingStaging;
-    bool bakedValid = false, rebake = false, skinnedCasters = false;
-    // Frames the keys have been followed for (up to kStillFrames), and since the last bake.
-    int trackedFrames = 0, framesSinceBake = 0;
-    // What the moving casters cover this frame (in the light's view, -1 to 1), and the texels
-    // of the working map that differ from the baked one (x0, y0, x1, y1; all of it when the
-    // working map was not yet copied since the last bake).
-    glm::vec4 movingRect = kNoRect;
-    glm::ivec4 workingDirty{0};
-    bool workingFresh = false;
-    glm::mat4 bakedLight{0.0f};
-    int bakedSize = 0;
+    bool rebake = false, skinnedCasters = false;
     GLuint sampledShadowMap = 0;
 
     // The 3D scene is drawn into a target of `sceneSize` (the drawable's size times the render
@@ -552,8 +532,7 @@ void GlRenderer::Impl::AllocateShadowMap() {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT,
                      GL_UNSIGNED_INT, nullptr);
     }
-    bakedValid = false;
-    workingFresh = false;
+    bakePlan.Forget();
 }
 
 GlRenderer::Impl::~Impl() {
@@ -724,17 +703,14 @@ void GlRenderer::Impl::PlanShadows(const glm::mat4& lightViewProjection, bool sh
     struct Caster {
         const ShapeMesh* mesh;
         const RenderInstance* instance;
-        uint64_t key;
-        glm::vec4 rect;  // in the light's view
-        // Small things (a bottle, a coin) are drawn every frame, for little, rather than baked:
-        // they come and go, and each that went would bring about a bake.
-        bool small;
     };
     std::vector<Caster> casters;
+    planCasters.clear();
     const auto addCaster = [&](const ShapeMesh* gm, const RenderInstance& r) {
         const glm::vec4 rect = LightRect(lightViewProjection * r.model, gm->lo, gm->hi);
         const float metres = std::max(rect.z - rect.x, rect.w - rect.y) * shadowRadius;
-        casters.push_back({gm, &r, CasterHash(gm, r.model), rect, metres < kSmallCasterMetres});
+        casters.push_back({gm, &r});
+        planCasters.push_back({CasterHash(gm, r.model), rect, metres < kSmallCasterMetres});
     };
     for (size_t s = 0; s < kMeshShapeCount; ++s) {
         const auto& b = list.Opaque(static_cast<MeshShape>(s));
@@ -745,53 +721,19 @@ void GlRenderer::Impl::PlanShadows(const glm::mat4& lightViewProjection, bool sh
         const ShapeMesh* gm = &PieceMesh(*b.piece);
         for (size_t i = 0; i < b.batch.shadowCasters; ++i) addCaster(gm, b.batch.instances[i]);
     }
-    movingRect = kNoRect;
-    const auto addToMoving = [&](glm::vec4 r) {
-        movingRect = {glm::min(glm::vec2(movingRect), glm::vec2(r)),
-                      glm::max(glm::vec2(movingRect.z, movingRect.w), glm::vec2(r.z, r.w))};
-    };
+    bakePlan.Plan(planCasters, lightViewProjection, shadowSize);
+    rebake = bakePlan.Rebake();
     for (const RenderList::SkinnedBatch& b : list.Skinned()) {
         if (!b.castShadows || b.mesh.indices.empty()) continue;
         skinnedCasters = true;
         // Posed in world space.
+        glm::vec2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
         for (const glm::vec3& p : b.mesh.positions) {
             const glm::vec2 q(lightViewProjection * glm::vec4(p, 1.0f));
-            addToMoving({q, q});
+            lo = glm::min(lo, q);
+            hi = glm::max(hi, q);
         }
-    }
-    previousKeys.swap(frameKeys);
-    frameKeys.clear();
-    for (const Caster& c : casters)
-        if (!c.small) frameKeys.push_back({c.key});
-    std::sort(frameKeys.begin(), frameKeys.end());
-    for (CasterKey& k : frameKeys) {
-        const auto it = std::lower_bound(previousKeys.begin(), previousKeys.end(), k);
-        if (it != previousKeys.end() && it->hash == k.hash)
-            k.stillFrames = std::min(it->stillFrames + 1, kStillFrames);
-    }
-    // Still: unmoved for kStillFrames (for as long as the keys were followed, at the start), so
-    // that a caster that only pauses does not bring about a bake when it moves on.
-    trackedFrames = std::min(trackedFrames + 1, kStillFrames);
-    const auto still = [&](const CasterKey& k) { return k.stillFrames >= trackedFrames; };
-    const auto has = [](const std::vector<CasterKey>& keys, uint64_t key) {
-        return std::binary_search(keys.begin(), keys.end(), CasterKey{key});
-    };
-    bool unbakedStill = false;
-    for (const CasterKey& k : frameKeys) unbakedStill |= still(k) && !has(bakedKeys, k.hash);
-    ++framesSinceBake;
-    // The baked map holds while the light has not moved and every caster in it is still there;
-    // casters that came to rest join it now and then.
-    rebake = !bakedValid || bakedSize != shadowSize || bakedLight != lightViewProjection ||
-             !std::includes(frameKeys.begin(), frameKeys.end(), bakedKeys.begin(), bakedKeys.end()) ||
-             (unbakedStill && framesSinceBake >= kStillFrames);
-    if (rebake) {
-        bakedKeys.clear();
-        for (const CasterKey& k : frameKeys)
-            if (still(k)) bakedKeys.push_back(k);
-        framesSinceBake = 0;
-        bakedLight = lightViewProjection;
-        bakedSize = shadowSize;
-        bakedValid = true;
+        bakePlan.AddMoving({lo, hi});
     }
     // Consecutive casters of one mesh go in one draw.
     const auto add = [](std::vector<ShadowDraw>& draws, std::vector<RenderInstance>& staged,
@@ -801,18 +743,10 @@ void GlRenderer::Impl::PlanShadows(const glm::mat4& lightViewProjection, bool sh
         staged.push_back(*c.instance);
         ++draws.back().count;
     };
-    // A key baked twice (two casters in one place) stays baked for both.
-    std::vector<CasterKey> unclaimed = bakedKeys;
-    for (const Caster& c : casters) {
-        auto it = c.small ? unclaimed.end()
-                          : std::lower_bound(unclaimed.begin(), unclaimed.end(), CasterKey{c.key});
-        const bool baked = it != unclaimed.end() && it->hash == c.key;
-        if (baked) unclaimed.erase(it);
-        if (baked && rebake) add(bakeDraws, bakeStaging, c);
-        if (!baked) {
-            add(movingDraws, movingStaging, c);
-            addToMoving(c.rect);
-        }
+    for (size_t i = 0; i < casters.size(); ++i) {
+        const bool baked = bakePlan.Baked()[i];
+        if (baked && rebake) add(bakeDraws, bakeStaging, casters[i]);
+        if (!baked) add(movingDraws, movingStaging, casters[i]);
     }
 }
 
@@ -956,27 +890,18 @@ void GlRenderer::Impl::DrawShadows(const glm::mat4& lightViewProjection) {
         glBindFramebuffer(GL_FRAMEBUFFER, bakedFbo);
         glClear(GL_DEPTH_BUFFER_BIT);
         draw(bakeDraws);
-        workingFresh = false;
     }
     sampledShadowMap = bakedMap;
     if (!movingDraws.empty() || skinnedCasters) {
         // The baked casters under the moving ones, copied rather than drawn again: all of the
         // map after a bake, else only where the last moving casters were drawn.
-        const glm::ivec4 whole(0, 0, shadowSize, shadowSize);
-        const glm::ivec4 restore = workingFresh ? workingDirty : whole;
+        const glm::ivec4 restore = bakePlan.TakeRestore(shadowSize);
         if (restore.z > restore.x && restore.w > restore.y) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, bakedFbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
             glBlitFramebuffer(restore.x, restore.y, restore.z, restore.w, restore.x, restore.y, restore.z,
                               restore.w, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
         }
-        workingFresh = true;
-        // The texels this frame's moving casters may write, and a texel more each side.
-        const glm::vec2 size(static_cast<float>(shadowSize));
-        const glm::ivec2 lo = glm::ivec2(glm::floor((glm::vec2(movingRect) * 0.5f + 0.5f) * size)) - 1;
-        const glm::ivec2 hi =
-            glm::ivec2(glm::ceil((glm::vec2(movingRect.z, movingRect.w) * 0.5f + 0.5f) * size)) + 1;
-        workingDirty = glm::clamp(glm::ivec4(lo, hi), glm::ivec4(0), glm::ivec4(shadowSize));
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
         draw(movingDraws);
         DrawSkinned(true);
