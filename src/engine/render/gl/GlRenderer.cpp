@@ -390,6 +390,7 @@ GlRenderer::Impl::Impl(std::shared_future<std::shared_ptr<GlFont>> font)
       ui(shader::kUiVert, shader::kUiFrag) {
     const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     rendererName = name ? name : "";
+    if (GlShader::ParallelCompile()) Log::Info("OpenGL: the driver compiles shaders in the background");
     glGenBuffers(1, &instanceBuffer);
     // What the primitives' vertices read for the attributes only models have.
     glVertexAttrib4f(kVertexColour, 1.0f, 1.0f, 1.0f, 1.0f);
