@@ -28,6 +28,23 @@
 #include <unordered_map>
 #include <utility>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// Browsers call every renderer "WebKit WebGL"; the driver's own name (SwiftShader, a GPU's)
+// comes through WEBGL_debug_renderer_info, where the browser offers it. 0 where it does not.
+// clang-format off
+EM_JS(int, PpUnmaskedRendererName, (char* out, int size), {
+    var gl = typeof GLctx !== 'undefined' ? GLctx : null;
+    var ext = gl && gl.getExtension('WEBGL_debug_renderer_info');
+    var name = ext && gl.getParameter(ext.UNMASKED_RENDERER_WEBGL);
+    if (!name) return 0;
+    stringToUTF8(String(name), out, size);
+    return 1;
+});
+// clang-format on
+#endif
+
 namespace pp {
 namespace {
 
@@ -390,6 +407,10 @@ GlRenderer::Impl::Impl(std::shared_future<std::shared_ptr<GlFont>> font)
       ui(shader::kUiVert, shader::kUiFrag) {
     const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     rendererName = name ? name : "";
+#ifdef __EMSCRIPTEN__
+    char unmasked[256] = {};
+    if (PpUnmaskedRendererName(unmasked, sizeof unmasked)) rendererName = unmasked;
+#endif
     if (GlShader::ParallelCompile()) Log::Info("OpenGL: the driver compiles shaders in the background");
     glGenBuffers(1, &instanceBuffer);
     // What the primitives' vertices read for the attributes only models have.
