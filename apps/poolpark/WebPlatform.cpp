@@ -8,6 +8,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <iostream>
@@ -197,6 +198,14 @@ void WindowPlatform::FrameDrawn(Game&) {
 
 void WindowPlatform::PaceFrame(std::chrono::steady_clock::time_point) {
     // The browser's animation frames pace the game.
+}
+
+float WindowPlatform::SceneScaleLimit() {
+    // The 3D scene at no more than 1.5 pixels a CSS pixel: a phone's ratio of 3 would fill nine
+    // times the pixels of ratio 1 for a picture few can tell apart.
+    constexpr double kMaxSceneRatio = 1.5;
+    return static_cast<float>(
+        std::min(1.0, kMaxSceneRatio / std::max(emscripten_get_device_pixel_ratio(), 1.0)));
 }
 
 }  // namespace pp

@@ -25,12 +25,17 @@ const char* const kWindowUsage =
     "  --events FILE               analytics and ad events as JSON lines (default DIR/events.jsonl)\n"
     "  --assets DIR                the assets folder (default: share/poolpark beside the installed\n"
     "                              program, else $POOLPARK_ASSETS, else the source tree's)\n"
-    "  --quality Q                 low, high or auto: auto starts high and turns low when frames keep\n"
-    "                              missing the frame rate (default: the settings' choice, at first auto)\n"
+    "  --quality Q                 low, high or auto: auto is low at once on a software renderer,\n"
+    "                              else starts high and turns low when frames keep missing the frame\n"
+    "                              rate, and then scales the 3D scene to hold the rate (default: the\n"
+    "                              settings' choice, at first auto)\n"
     "  --trace-drawn NAMES         print, every frame, where the objects of these names (commas\n"
     "                              between) are drawn: \"drawn FRAME NAME X Y Z LEFT TOP RIGHT BOTTOM\"\n"
     "  --contact-sheet FILE        draw every model of the assets' models/ folder, labelled, into the\n"
     "                              PNG FILE, then quit\n"
+    "  --report                    at exit, print when the first frames were shown (wall-clock\n"
+    "                              seconds) and the frames' cost (median and mean, whole run, first and\n"
+    "                              last second)\n"
     "  --help                      this text\n"
     "  --version                   the version, one line\n"
     "keys: arrows/WASD steer, Space holds the finger in the pool, Escape closes an ad or the settings, else "
@@ -79,6 +84,10 @@ std::optional<WindowOptions> ParseWindowOptions(const std::vector<std::string>& 
         }
         if (a == "--autoplay") {
             o.autoplay = true;
+            continue;
+        }
+        if (a == "--report") {
+            o.report = true;
             continue;
         }
         bool known = false;

@@ -30,6 +30,8 @@ struct WindowOptions {
     // Objects whose drawn position and screen rectangle are printed every frame.
     std::vector<std::string> traceDrawn;
     std::filesystem::path contactSheet;  // empty: play; else draw every model into this PNG and quit
+    // At exit, print when the first frames were shown and what the frames cost.
+    bool report = false;
     bool help = false;
     bool version = false;
 };

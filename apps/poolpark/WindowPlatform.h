@@ -46,6 +46,9 @@ class WindowPlatform {
     static void FrameDrawn(Game& game);
     // Until the next frame is due, where the display's own pace does not hold the loop.
     static void PaceFrame(std::chrono::steady_clock::time_point due);
+    // The largest render scale for the 3D scene (1: every pixel of the drawable). The browser
+    // keeps the canvas at the screen's full pixel ratio for a sharp HUD, and caps the scene's.
+    static float SceneScaleLimit();
 };
 
 }  // namespace pp

@@ -79,44 +79,184 @@ constexpr int kDefaultFrameRate = 60;
 constexpr int kQualityWindowFrames = 45;
 constexpr int kQualityWarmUpFrames = 15;
 constexpr double kSlowFrameFactor = 1.2;
+// The render scale of low quality, and how far below it (or below the platform's limit) the
+// automatic scale may go: at 0.5 the scene has a quarter of the window's pixels.
+constexpr float kLowRenderScale = 2.0f / 3.0f;
+constexpr float kMinScaleShare = 0.5f;
+// The automatic scale: measured over a few frames at a time (after the very first, which pay
+// for the driver's compiles), in steps of a twentieth, down as soon as frames run late and up
+// again once they have time to spare.
+constexpr int kScaleWarmUpFrames = 2;
+constexpr int kScaleWindowFrames = 5;
+constexpr float kScaleStep = 0.05f;
+constexpr double kScaleDownFactor = 1.15;
+constexpr double kScaleUpFactor = 0.75;
+// A scale that keeps moving is logged at most this often.
+constexpr double kScaleLogSeconds = 10.0;
 
-// Turns the renderer to low quality, once, when the frames keep running late.
+// The renderer's quality and render scale, from the --quality option and the frames' times:
+// "low" and "high" fixed; "auto" low at once on a software renderer (else high, turned low for
+// good once frames keep running late), with a render scale that holds the frame rate.
 class QualityWatch {
   public:
-    QualityWatch(GlRenderer& renderer, const std::string& quality)
-        : renderer_(renderer), auto_(quality != "low" && quality != "high") {
-        if (quality == "low") renderer_.SetLowQuality(true);
+    // `maxScale`: the platform's limit on the render scale (the web's pixel-ratio budget).
+    QualityWatch(GlRenderer& renderer, const std::string& quality, float maxScale)
+        : renderer_(renderer),
+          auto_(quality != "low" && quality != "high"),
+          maxScale_(std::clamp(maxScale, 0.1f, 1.0f)) {
+        const bool software = GlRenderer::IsSoftwareRenderer(renderer_.RendererName());
+        if (quality == "low" || (auto_ && software)) renderer_.SetLowQuality(true);
+        // Automatic on a software renderer starts where it would settle within a few frames
+        // anyway (its frames never come near the frame rate), and rises if there is time.
+        const float scale = quality == "low" ? kLowRenderScale : auto_ && software ? kMinScaleShare : 1.0f;
+        SetScale(scale * maxScale_);
+        if (auto_ && software)
+            Log::Info("quality: low (software renderer " + renderer_.RendererName() + "), render scale " +
+                      Percent(renderer_.RenderScale()));
+        else
+            Log::Info("quality: " + std::string(renderer_.LowQuality() ? "low" : "high") + " (" + quality +
+                      ", renderer " + renderer_.RendererName() + "), render scale " +
+                      Percent(renderer_.RenderScale()));
     }
-    // The settings' choice, at once; auto starts watching again from high.
+    // The settings' choice, at once; auto starts again as at start-up.
     void Set(const std::string& quality) {
         auto_ = quality != "low" && quality != "high";
-        seen_ = frames_ = 0;
+        seen_ = scaleSeen_ = frames_ = 0;
         sum_ = 0.0;
-        renderer_.SetLowQuality(quality == "low");
-        Log::Info("quality: " + std::string(auto_ ? "auto" : quality) + " (chosen in the settings)");
+        const bool software = GlRenderer::IsSoftwareRenderer(renderer_.RendererName());
+        renderer_.SetLowQuality(quality == "low" || (auto_ && software));
+        const float scale = quality == "low" ? kLowRenderScale : auto_ && software ? kMinScaleShare : 1.0f;
+        SetScale(scale * maxScale_);
+        Log::Info("quality: " + std::string(auto_ ? "auto" : quality) +
+                  " (chosen in the settings), render scale " + Percent(renderer_.RenderScale()));
     }
-    void Frame(double realSeconds, int fps) {
-        if (!auto_ || renderer_.LowQuality()) return;
-        // The first frames load and warm up the driver: not a measure.
-        if (++seen_ <= kQualityWarmUpFrames) return;
-        sum_ += realSeconds;
-        if (++frames_ < kQualityWindowFrames) return;
+    // A new limit from the platform (the browser's pixel ratio changes with its zoom and the
+    // screen): the scale keeps its share of it.
+    void Limit(float maxScale) {
+        maxScale = std::clamp(maxScale, 0.1f, 1.0f);
+        if (std::abs(maxScale - maxScale_) < 1e-3f) return;
+        SetScale(renderer_.RenderScale() * maxScale / maxScale_);
+        maxScale_ = maxScale;
+    }
+    // `busySeconds`: the last frame's time less any wait for its turn.
+    void Frame(double busySeconds, int fps) {
+        if (!auto_) return;
+        const double interval = 1.0 / fps;
+        if (!renderer_.LowQuality()) {
+            // The first frames load and warm up the driver: not a measure.
+            if (++seen_ <= kQualityWarmUpFrames) return;
+            sum_ += busySeconds;
+            if (++frames_ < kQualityWindowFrames) return;
+            const double mean = sum_ / frames_;
+            frames_ = 0;
+            sum_ = 0.0;
+            if (mean > kSlowFrameFactor * interval) {
+                renderer_.SetLowQuality(true);
+                Log::Info("quality: low (frames took " +
+                          std::to_string(static_cast<int>(mean * 1000.0 + 0.5)) + " ms on average, for " +
+                          std::to_string(fps) + " a second)");
+            }
+            return;
+        }
+        if (++scaleSeen_ <= kScaleWarmUpFrames) return;
+        sum_ += busySeconds;
+        if (++frames_ < kScaleWindowFrames) return;
         const double mean = sum_ / frames_;
         frames_ = 0;
         sum_ = 0.0;
-        if (mean > kSlowFrameFactor / fps) {
-            renderer_.SetLowQuality(true);
-            Log::Info("quality: low (frames took " + std::to_string(static_cast<int>(mean * 1000.0 + 0.5)) +
-                      " ms on average, for " + std::to_string(fps) + " a second)");
+        const float scale = renderer_.RenderScale();
+        float wanted = scale;
+        if (mean > kScaleDownFactor * interval) {
+            // The pixels go with the square of the scale: one step to about the frame rate.
+            wanted = scale * static_cast<float>(std::sqrt(interval / mean));
+            wanted = std::floor(wanted / kScaleStep) * kScaleStep;
+        } else if (mean < kScaleUpFactor * interval) {
+            wanted = scale + kScaleStep;
+        }
+        const float lowest = maxScale_ * kMinScaleShare;
+        wanted = std::clamp(wanted, lowest, maxScale_);
+        if (std::abs(wanted - scale) < kScaleStep * 0.5f) return;
+        SetScale(wanted);
+        // The frame after a change makes new targets: not a measure.
+        scaleSeen_ = kScaleWarmUpFrames - 1;
+        if (Time::realtimeSinceStartup >= nextLog_) {
+            nextLog_ = Time::realtimeSinceStartup + kScaleLogSeconds;
+            Log::Info("quality: render scale " + Percent(renderer_.RenderScale()) + " (frames took " +
+                      std::to_string(static_cast<int>(mean * 1000.0 + 0.5)) + " ms, for " +
+                      std::to_string(fps) + " a second)");
         }
     }
 
   private:
+    void SetScale(float scale) { renderer_.SetRenderScale(std::max(scale, GlRenderer::MinRenderScale())); }
+    static std::string Percent(float scale) {
+        return std::to_string(static_cast<int>(scale * 100.0f + 0.5f)) + "%";
+    }
+
     GlRenderer& renderer_;
     bool auto_;
+    float maxScale_;
     int seen_ = 0;
+    int scaleSeen_ = 0;
     int frames_ = 0;
     double sum_ = 0.0;
+    double nextLog_ = 0.0;
+};
+
+// The frames' costs for --report: each frame's busy time (its start to its swap, less no wait,
+// as the loop's pacing comes after), and when the first frames were shown.
+class FrameReport {
+  public:
+    static double Epoch() {
+        return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    }
+    void FirstShown(const char* what) {
+        if (!std::string(what).empty()) lines_.push_back(Line(what, Epoch()));
+    }
+    void Frame(double busySeconds, float scale) {
+        if (first_ < 0.0) {
+            first_ = Time::realtimeSinceStartup;
+            lines_.push_back(Line("first game frame shown at", Epoch()));
+            return;  // the start-up's cost, not a frame's
+        }
+        frames_.push_back(busySeconds * 1000.0);
+        if (Time::realtimeSinceStartup - first_ <= 1.0) firstSecond_.push_back(busySeconds * 1000.0);
+        scale_ = scale;
+    }
+    void Print(std::ostream& out) const {
+        for (const std::string& l : lines_) out << l << "\n";
+        out << "frames " << Summary(frames_) << ", render scale " << scale_ << "\n";
+        out << "first second: frames " << Summary(firstSecond_) << "\n";
+        // The last second: where the automatic scale settled.
+        const size_t n = frames_.size();
+        double sum = 0.0;
+        size_t k = 0;
+        for (; k < n && sum < 1000.0; ++k) sum += frames_[n - 1 - k];
+        out << "last second: frames " << Summary({frames_.end() - static_cast<ptrdiff_t>(k), frames_.end()})
+            << "\n";
+    }
+
+  private:
+    static std::string Line(const char* what, double epoch) {
+        char text[96];
+        std::snprintf(text, sizeof text, "%s %.6f", what, epoch);
+        return text;
+    }
+    static std::string Summary(std::vector<double> ms) {
+        if (ms.empty()) return "0";
+        double sum = 0.0;
+        for (double m : ms) sum += m;
+        std::sort(ms.begin(), ms.end());
+        char text[128];
+        std::snprintf(text, sizeof text, "%zu: median frame %.3f ms, mean frame %.3f ms", ms.size(),
+                      ms[ms.size() / 2], sum / static_cast<double>(ms.size()));
+        return text;
+    }
+
+    double first_ = -1.0;
+    float scale_ = 1.0f;
+    std::vector<double> frames_, firstSecond_;
+    std::vector<std::string> lines_;
 };
 
 // One line a frame for each traced object: where the renderer drew it.
@@ -185,6 +325,9 @@ class GameWindow {
             throw StartupError(std::string("cannot make an ") + WindowPlatform::kContextName +
                                " context: " + why);
         }
+        // Something on the screen at once, before the font and the shaders are made.
+        GlRenderer::ShowSky();
+        SDL_GL_SwapWindow(window_);
     }
     ~GameWindow() {
         SDL_GL_DeleteContext(context_);
@@ -539,7 +682,8 @@ class WindowGame final : public WindowPlatform::Game {
         session.UseHaptics(std::move(ownedHaptics));
 #endif
         session.UseAudio(MakeAudio(options.assetsDir));
-        // The park loads before the window opens: a bad layout is refused without a flash of window.
+        // The font bakes while the window opens and the park loads.
+        auto font = GlRenderer::BakeFont(FindFont(options.assetsDir));
         GameWindow::InitVideo();
         glm::ivec2 size = options.size;
         std::optional<glm::ivec2> place;
@@ -554,17 +698,21 @@ class WindowGame final : public WindowPlatform::Game {
                 place = fitted->position;
             }
         }
+        // The window first, showing the sky, so the player sees the game start at once; the
+        // park's loading comes after (a bad layout then closes the window it opened).
+        const bool fullscreen = !Platform::kWeb && GamePreferences::IsFullscreenOn();
+        window_ = std::make_unique<GameWindow>(size, fullscreen, place);
+        if (options.report) report_.FirstShown("first frame shown at");
         Canvas::SetScreenSize(glm::vec2(size));
         session.LoadPark();
         world_ = &session.GetWorld();
 
-        const bool fullscreen = !Platform::kWeb && GamePreferences::IsFullscreenOn();
-        window_ = std::make_unique<GameWindow>(size, fullscreen, place);
         window_->SetIcon(options.assetsDir / "icons" / "poolpark-128.png");
-        renderer_ = std::make_unique<GlRenderer>(FindFont(options.assetsDir));
+        renderer_ = std::make_unique<GlRenderer>(std::move(font));
         // The command line's choice for this run; else the settings'.
         quality_ = std::make_unique<QualityWatch>(
-            *renderer_, options.quality.empty() ? GamePreferences::GetQuality() : options.quality);
+            *renderer_, options.quality.empty() ? GamePreferences::GetQuality() : options.quality,
+            WindowPlatform::SceneScaleLimit());
         controls_ = std::make_unique<WindowControls>(*window_, *quality_, session);
         Services::SetApp(controls_.get());
         renderer_->SetTraced(options.traceDrawn);
@@ -624,7 +772,9 @@ class WindowGame final : public WindowPlatform::Game {
         // A script plays in the simulator's frames, so that it does here what it does there.
         const double dt = scriptRunning_ ? kScriptFrameSeconds : std::clamp(realDt, 0.0, kMaxFrameSeconds);
         last_ = frameStart;
-        quality_->Frame(realDt, FrameRate());
+        // Time spent waiting for the frame's turn is not the frame's cost.
+        quality_->Limit(WindowPlatform::SceneScaleLimit());
+        quality_->Frame(std::max(realDt - pacedSeconds_, 0.0), FrameRate());
         if (piloted_ && piloted_->Piloting()) {
             CloseFinishedInterstitial(*ads_, input_->WindowSize());
             piloted_->Pilot().SetScreenSize(input_->WindowSize());
@@ -655,6 +805,9 @@ class WindowGame final : public WindowPlatform::Game {
         world_->Frame(dt);
         if (haptics_) haptics_->Update(dt);
         SDL_GL_SwapWindow(window_->Get());
+        if (options_.report)
+            report_.Frame(std::chrono::duration<double>(SteadyClock::now() - frameStart).count(),
+                          renderer_->LastFrameStats().sceneScale);
         WindowPlatform::FrameDrawn(*this);
 
         // Vsync paces the loop where it works; the timer covers a display that ignores the
@@ -662,7 +815,9 @@ class WindowGame final : public WindowPlatform::Game {
         const auto due =
             frameStart + std::chrono::duration_cast<SteadyClock::duration>(
                              std::chrono::duration<double>(1.0 / FrameRate() - (vsync_ ? 0.002 : 0.0)));
+        const auto paceStart = SteadyClock::now();
         WindowPlatform::PaceFrame(due);
+        pacedSeconds_ = std::chrono::duration<double>(SteadyClock::now() - paceStart).count();
         return true;
     }
 
@@ -675,7 +830,9 @@ class WindowGame final : public WindowPlatform::Game {
         Log::Info("renderer's last frame: " + std::to_string(stats.drawCalls) + " draw calls, " +
                   std::to_string(stats.instances) + " instances, " + std::to_string(stats.cpuMilliseconds) +
                   " ms of CPU before the GPU" +
-                  (renderer_->LowQuality() ? ", low quality" : ", high quality"));
+                  (renderer_->LowQuality() ? ", low quality" : ", high quality") + ", render scale " +
+                  std::to_string(stats.sceneScale));
+        if (options_.report) report_.Print(std::cout);
         return status_;
     }
 
@@ -735,6 +892,8 @@ class WindowGame final : public WindowPlatform::Game {
     bool shotTaken_ = false;
     bool noticeLogged_ = false;
     SteadyClock::time_point last_;
+    double pacedSeconds_ = 0.0;
+    FrameReport report_;
 };
 
 int Run(const WindowOptions& options) {

@@ -82,6 +82,10 @@ void WindowPlatform::PaceFrame(std::chrono::steady_clock::time_point due) {
     if (std::chrono::steady_clock::now() < due) std::this_thread::sleep_until(due);
 }
 
+float WindowPlatform::SceneScaleLimit() {
+    return 1.0f;
+}
+
 }  // namespace pp
 
 int main(int argc, char** argv) {

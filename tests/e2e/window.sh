@@ -61,6 +61,29 @@ for p in problems:
 sys.exit(1 if problems else 0)
 EOF
 
+# The render scale shrinks the 3D scene only: low quality (a scaled scene) draws the title as
+# sharply as high (the full size). A title drawn into the scaled scene would lose much of its
+# edge contrast on the way up.
+for q in low high; do
+  run_ok "$BIN" --data-dir "$WORK/q-$q" --assets "$A" --quality "$q" --screenshot "$WORK/q-$q.png" --at 1 \
+    || fail "the --quality $q screenshot run failed: $(tail -n 5 "$WORK/err")"
+done
+python3 - "$WORK/q-low.png" "$WORK/q-high.png" <<'EOF' || fail "low quality blurs the title"
+import sys
+from pngcheck import *
+
+def edges(path):
+    w, h, rows = read_png(path)
+    title = [r[60:660] for r in rows[80:187]]
+    # Squared steps: a blur spreads an edge over more pixels and lowers their sum.
+    return sum((sum(a) - sum(b)) ** 2 for r in title for a, b in zip(r, r[1:]))
+
+low, high = edges(sys.argv[1]), edges(sys.argv[2])
+if high == 0 or low < 0.9 * high:
+    print(f"title edge contrast: low {low}, high {high}", file=sys.stderr)
+    sys.exit(1)
+EOF
+
 # Bad options: one line, exit 2. A bad layout: one line, exit 1. They need no display, but run
 # under one so that a build that opened its window too early would still not hang or crash.
 for args in "--bogus" "--size 12x34" "--screenshot $WORK/x.png" "--autoplay --script $WORK/x.txt"; do

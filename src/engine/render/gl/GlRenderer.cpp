@@ -1,8 +1,10 @@
 #include "engine/render/gl/GlRenderer.h"
 
+#include "GlShaderSources.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/ModelCache.h"
 #include "engine/render/RenderList.h"
+#include "engine/render/ShadowBakePlan.h"
 #include "engine/render/gl/GlFont.h"
 #include "engine/render/gl/GlShader.h"
 #include "engine/render/gl/GlUiBatch.h"
@@ -15,13 +17,33 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <utility>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// Browsers call every renderer "WebKit WebGL"; the driver's own name (SwiftShader, a GPU's)
+// comes through WEBGL_debug_renderer_info, where the browser offers it. 0 where it does not.
+// clang-format off
+EM_JS(int, PpUnmaskedRendererName, (char* out, int size), {
+    var gl = typeof GLctx !== 'undefined' ? GLctx : null;
+    var ext = gl && gl.getExtension('WEBGL_debug_renderer_info');
+    var name = ext && gl.getParameter(ext.UNMASKED_RENDERER_WEBGL);
+    if (!name) return 0;
+    stringToUTF8(String(name), out, size);
+    return 1;
+});
+// clang-format on
+#endif
 
 namespace pp {
 namespace {
@@ -32,6 +54,15 @@ constexpr int kShadowMapSize = 2048;
 constexpr int kLowShadowMapSize = 1024;
 // Shadows cover at most this far around the middle of the view.
 constexpr float kMaxShadowRadius = 25.0f;
+// How far the middle of the view may move before the shadowed area follows it.
+constexpr float kShadowDrift = 2.5f;
+// Casters smaller than this (across, as the light sees them) are never baked.
+constexpr float kSmallCasterMetres = 1.5f;
+// Shadow-map taps per lit pixel.
+constexpr int kShadowTaps = 8;
+constexpr int kLowShadowTaps = 1;
+// The smallest render scale: a sixteenth of the pixels.
+constexpr float kMinRenderScale = 0.25f;
 
 // Instance attributes: a mat4 in four vec4 slots, then the colour and the shading parameters.
 constexpr GLuint kInstanceModel = 2;
@@ -43,237 +74,23 @@ constexpr GLuint kVertexColour = 7;
 constexpr GLuint kVertexUv = 8;
 constexpr GLint kModelTextureUnit = 2;
 
-const char* kLitVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in mat4 iModel;
-layout(location = 6) in vec4 iColour;
-layout(location = 7) in vec4 aColour;
-layout(location = 8) in vec2 aUv;
-layout(location = 9) in vec4 iParams;
-uniform mat4 uViewProjection;
-uniform mat4 uLightViewProjection;
-uniform float uNormalOffset;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColour;
-out vec4 vLight;
-out vec2 vUv;
-out vec4 vParams;
-void main() {
-    vec4 world = iModel * vec4(aPosition, 1.0);
-    mat3 m = mat3(iModel);
-    // The inverse transpose of a rotation times a scale, without inverting:
-    // divide by each axis's squared scale.
-    vec3 inv = vec3(1.0 / max(dot(m[0], m[0]), 1e-12), 1.0 / max(dot(m[1], m[1]), 1e-12),
-                    1.0 / max(dot(m[2], m[2]), 1e-12));
-    vNormal = normalize(m * (aNormal * inv));
-    vWorld = world.xyz;
-    vColour = iColour * aColour;
-    vUv = aUv;
-    vParams = iParams;
-    // Pushed out along the normal so flat faces do not shadow themselves.
-    vLight = uLightViewProjection * vec4(world.xyz + vNormal * uNormalOffset, 1.0);
-    gl_Position = uViewProjection * world;
-}
-)";
+// Frames shown as the sky at most while the driver compiles the programs in the background.
+constexpr int kMaxCompileWaitFrames = 120;
 
-const char* kLitFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColour;
-in vec4 vLight;
-in vec2 vUv;
-in vec4 vParams;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColour;
-uniform float uIntensity;
-uniform float uAmbient;
-uniform vec3 uEye;
-uniform int uShadows;
-uniform sampler2DShadow uShadowMap;
-uniform float uShadowTexel;
-uniform int uWater;
-uniform float uTime;
-uniform int uTextured;
-uniform sampler2D uTexture;
-out vec4 fragColour;
+// The lit program's variants: the texture lookup and the water's ripples only where drawn.
+enum class LitKind { Plain, Textured, Water };
+constexpr size_t kLitKinds = 3;
 
-float Shadow() {
-    if (uShadows == 0) return 1.0;
-    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-    if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-    // Eight bilinear comparisons spread over a couple of texels: a soft edge, cheaply.
-    const vec2 taps[8] = vec2[8](vec2(-0.94, -0.34), vec2(0.94, 0.34), vec2(-0.34, 0.94), vec2(0.34, -0.94),
-                                 vec2(-0.47, -0.47), vec2(0.47, 0.47), vec2(-0.47, 0.47), vec2(0.47, -0.47));
-    float sum = 0.0;
-    for (int i = 0; i < 8; ++i)
-        sum += texture(uShadowMap, vec3(p.xy + taps[i] * 1.8 * uShadowTexel, p.z - 0.0006));
-    return sum * 0.125;
-}
-
-void main() {
-    vec3 n = normalize(vNormal);
-    vec3 toEye = normalize(uEye - vWorld);
-    vec4 base = vColour;
-    if (uTextured == 1) base *= texture(uTexture, vUv);
-    float alpha = base.a;
-    float sparkle = 0.0;
-    float shininess = 32.0;
-    float sheen = 0.08;
-    if (uWater == 1 && n.y > 0.5) {
-        // Slow crossing ripples tilt the surface's normal, so the light glints on the water.
-        vec2 w = vWorld.xz;
-        float t = uTime;
-        vec2 tilt = vec2(sin(w.x * 1.7 + t * 1.3) + sin((w.x + w.y) * 2.3 - t * 1.9),
-                         sin(w.y * 1.9 - t * 1.1) + sin((w.x - w.y) * 2.9 + t * 1.7));
-        n = normalize(n + vec3(tilt.x, 0.0, tilt.y) * 0.05);
-        shininess = 90.0;
-        sheen = 0.7;
-        // Seen at a grazing angle water reflects more and shows less of what is below.
-        alpha = mix(alpha, 1.0, pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.6);
-        if (vParams.x > 0.0) {
-            // Clean water glitters: small stars that come and go on a grid of cells, each at
-            // its own pace and place.
-            vec2 g = w * 2.2;
-            vec2 cell = floor(g);
-            float h = fract(sin(dot(cell, vec2(12.9898, 78.233))) * 43758.5453);
-            vec2 spot = vec2(h, fract(h * 17.31)) * 0.6 + 0.2;
-            float d = length(fract(g) - spot);
-            float pulse = pow(max(sin((t * (0.6 + h)) + h * 40.0), 0.0), 12.0);
-            sparkle = vParams.x * pulse * (1.0 - smoothstep(0.0, 0.09, d));
-            // And lighter bands where the ripples would focus the sun on the floor.
-            float band = pow(abs(sin(tilt.x * 1.6 + tilt.y * 1.3)), 6.0);
-            base.rgb = mix(base.rgb, vec3(1.0), band * 0.12 * vParams.x);
-        }
-    }
-    vec3 toLight = -uLightDirection;
-    float ndl = max(dot(n, toLight), 0.0);
-    float shadow = ndl > 0.0 ? Shadow() : 0.0;
-    // Sky above, warm bounce from the deck below. A face lit at the usual high sun shows
-    // about the colour the layout gives; one turned full to it, a little brighter.
-    vec3 hemisphere = mix(vec3(0.62, 0.58, 0.54), vec3(0.97, 1.0, 1.03), n.y * 0.5 + 0.5);
-    vec3 light = hemisphere * uAmbient + uLightColour * (uIntensity * ndl * shadow * (1.0 - 0.75 * uAmbient));
-    vec3 h = normalize(toLight + toEye);
-    float glint = pow(max(dot(n, h), 0.0), shininess) * sheen * shadow * uIntensity;
-    vec3 colour = base.rgb * light + uLightColour * glint + vec3(sparkle);
-    fragColour = vec4(colour, max(alpha, sparkle));
-}
-)";
-
-const char* kDepthVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 2) in mat4 iModel;
-uniform mat4 uLightViewProjection;
-void main() { gl_Position = uLightViewProjection * (iModel * vec4(aPosition, 1.0)); }
-)";
-
-const char* kDepthFragment = R"(#version 330 core
-void main() {}
-)";
-
-const char* kParticleVertex = R"(#version 330 core
-layout(location = 0) in vec2 aCorner;
-layout(location = 2) in mat4 iModel;
-layout(location = 6) in vec4 iColour;
-uniform mat4 uViewProjection;
-uniform vec3 uRight;
-uniform vec3 uUp;
-out vec2 vCorner;
-out vec4 vColour;
-void main() {
-    float size = length(iModel[0].xyz);
-    vec3 world = iModel[3].xyz + (aCorner.x * uRight + aCorner.y * uUp) * size;
-    vCorner = aCorner * 2.0;
-    vColour = iColour;
-    gl_Position = uViewProjection * vec4(world, 1.0);
-}
-)";
-
-const char* kParticleFragment = R"(#version 330 core
-in vec2 vCorner;
-in vec4 vColour;
-out vec4 fragColour;
-void main() {
-    float r = length(vCorner);
-    float a = vColour.a * (1.0 - smoothstep(0.7, 1.0, r));
-    if (a < 0.004) discard;
-    fragColour = vec4(vColour.rgb * (1.08 - 0.15 * r), a);
-}
-)";
-
-const char* kUiVertex = R"(#version 330 core
-layout(location = 0) in vec2 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColour;
-layout(location = 3) in vec2 aLocal;
-layout(location = 4) in vec2 aHalf;
-layout(location = 5) in vec2 aShape;
-uniform vec2 uScreen;
-out vec2 vUv;
-out vec4 vColour;
-out vec2 vLocal;
-out vec2 vHalf;
-out vec2 vShape;
-void main() {
-    vUv = aUv;
-    vColour = aColour;
-    vLocal = aLocal;
-    vHalf = aHalf;
-    vShape = aShape;
-    gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
-}
-)";
-
-const char* kUiFragment = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColour;
-in vec2 vLocal;
-in vec2 vHalf;
-in vec2 vShape;
-uniform sampler2D uFont;
-out vec4 fragColour;
-void main() {
-    float coverage;
-    if (vShape.y > 1.5) {
-        // A distance-field glyph: 0.5 is the outline; bold moves the cut outwards.
-        float d = texture(uFont, vUv).r;
-        // vShape.x moves the cut further out for the outline drawn under a label.
-        float edge = (vShape.y > 2.5 ? 0.42 : 0.5) - vShape.x;
-        float w = max(fwidth(d) * 0.75, 1e-4);
-        coverage = smoothstep(edge - w, edge + w, d);
-    } else if (vShape.y > 0.5) {
-        float f = length(vLocal / max(vHalf, vec2(1e-3))) - 1.0;
-        coverage = clamp(0.5 - f / max(fwidth(f), 1e-5), 0.0, 1.0);
-        if (vShape.x > 0.0) {
-            // A ring: cut out the ellipse vShape.x pixels inside this one.
-            float g = length(vLocal / max(vHalf - vec2(vShape.x), vec2(1e-3))) - 1.0;
-            coverage *= clamp(0.5 + g / max(fwidth(g), 1e-5), 0.0, 1.0);
-        }
-    } else {
-        float r = min(vShape.x, min(vHalf.x, vHalf.y));
-        vec2 q = abs(vLocal) - (vHalf - vec2(r));
-        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-        coverage = clamp(0.5 - d, 0.0, 1.0);
-    }
-    float a = vColour.a * coverage;
-    if (a < 0.002) discard;
-    fragColour = vec4(vColour.rgb, a);
-}
-)";
-
-// Checked before anything touches OpenGL; passes the font file on to be loaded.
-const std::filesystem::path& RequireContext(const std::filesystem::path& fontFile) {
+// Checked before anything touches OpenGL.
+void RequireContext() {
 #ifdef POOLPARK_GLES
     // The browser made the context WebGL 2 (OpenGL ES 3.0) or the page never started the game.
-    return fontFile;
 #else
     const int version = epoxy_gl_version();
     if (!epoxy_is_desktop_gl() || version < 33)
         throw std::runtime_error("OpenGL 3.3 core is needed; this context offers " +
                                  std::string(epoxy_is_desktop_gl() ? "" : "OpenGL ES ") +
                                  std::to_string(version / 10) + "." + std::to_string(version % 10));
-    return fontFile;
 #endif
 }
 
@@ -282,7 +99,30 @@ struct ShapeMesh {
     GLuint vertices = 0;
     GLuint indices = 0;
     GLsizei indexCount = 0;
+    glm::vec3 lo{0.0f}, hi{0.0f};  // the vertices' bounds
 };
+
+void MeasureBounds(ShapeMesh& gm, const Mesh& mesh) {
+    gm.lo = glm::vec3(std::numeric_limits<float>::max());
+    gm.hi = -gm.lo;
+    for (const glm::vec3& p : mesh.positions) {
+        gm.lo = glm::min(gm.lo, p);
+        gm.hi = glm::max(gm.hi, p);
+    }
+    if (mesh.positions.empty()) gm.lo = gm.hi = glm::vec3(0.0f);
+}
+
+// Where a box lands in the light's (orthographic) view: x and y from -1 to 1 across the map.
+glm::vec4 LightRect(const glm::mat4& lightModel, glm::vec3 lo, glm::vec3 hi) {
+    glm::vec2 a(std::numeric_limits<float>::max()), b(-std::numeric_limits<float>::max());
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec3 corner(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
+        const glm::vec2 p(lightModel * glm::vec4(corner, 1.0f));
+        a = glm::min(a, p);
+        b = glm::max(b, p);
+    }
+    return {a, b};
+}
 
 void SetUpInstanceAttributes() {
     for (GLuint i = 0; i < 4; ++i) {
@@ -336,6 +176,7 @@ void FillPiece(ShapeMesh& gm, const Mesh& mesh, GLuint instanceBuffer, GLenum us
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
                  mesh.indices.data(), usage);
     gm.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    MeasureBounds(gm, mesh);
     if (!made) {
         constexpr GLsizei stride = kFloats * sizeof(float);
         glEnableVertexAttribArray(0);
@@ -372,14 +213,47 @@ void DeleteMeshes(std::vector<ShapeMesh>& meshes) {
     meshes.clear();
 }
 
+// The next mip level down: each texel the mean of the (up to) four above it.
+std::vector<uint8_t> HalveTexture(const std::vector<uint8_t>& rgba, int w, int h, int& nw, int& nh) {
+    nw = std::max(1, w / 2);
+    nh = std::max(1, h / 2);
+    std::vector<uint8_t> out(static_cast<size_t>(nw) * nh * 4);
+    for (int y = 0; y < nh; ++y) {
+        const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+        for (int x = 0; x < nw; ++x) {
+            const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+            for (int c = 0; c < 4; ++c) {
+                const auto at = [&](int xx, int yy) {
+                    return rgba[(static_cast<size_t>(yy) * w + xx) * 4 + c];
+                };
+                const int sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
+                out[(static_cast<size_t>(y) * nw + x) * 4 + c] = static_cast<uint8_t>((sum + 2) / 4);
+            }
+        }
+    }
+    return out;
+}
+
 GLuint UploadTexture(const Model::Texture& t) {
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // The engine shades in display colours, as the pictures are stored.
+    // The engine shades in display colours, as the pictures are stored. The mip levels are
+    // halved here, on the CPU: the driver's glGenerateMipmap costs a software renderer a
+    // fifth of a second on its first call, and the textures are small.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    std::vector<uint8_t> level;
+    const std::vector<uint8_t>* above = &t.rgba;
+    int w = t.width, h = t.height;
+    for (int l = 1; w > 1 || h > 1; ++l) {
+        int nw = 0, nh = 0;
+        level = HalveTexture(*above, w, h, nw, nh);
+        glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+        w = nw;
+        h = nh;
+        above = &level;
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -390,16 +264,35 @@ GLuint UploadTexture(const Model::Texture& t) {
 }  // namespace
 
 struct GlRenderer::Impl {
-    explicit Impl(const std::filesystem::path& fontFile);
+    explicit Impl(std::shared_future<std::shared_ptr<GlFont>> font);
     ~Impl();
 
-    void EnsureTargets(glm::ivec2 size);
+    void EnsureTargets(glm::ivec2 size, glm::ivec2 scene);
     void StageInstances();
+    // Solid instances near the camera first, so that the depth test spares the pixels behind them.
+    void SortFrontToBack();
     void UploadInstances();
     void BuildUi(glm::ivec2 size);
-    glm::mat4 LightMatrix(float& texelWorld) const;
+    // The light's view of the shadowed area. It moves in steps, not with every step of the
+    // camera, so that the baked map keeps from frame to frame.
+    glm::mat4 LightMatrix(float& texelWorld);
+    glm::vec3 shadowCentre{0.0f};
+    float shadowRadius = 0.0f;
+    // Which casters go into the baked map and which are drawn over it this frame (staged).
+    void PlanShadows(const glm::mat4& lightViewProjection, bool shadows);
     void DrawShadows(const glm::mat4& lightViewProjection);
     void DrawScene(const glm::mat4& lightViewProjection, float texelWorld, bool shadows);
+    // The lit variants of the current quality, compiling from now on (the driver may do it in
+    // the background).
+    void StartLitPrograms();
+    // Whether the programs the first frames need are compiled, where the driver compiles in the
+    // background (KHR_parallel_shader_compile): until then the frames show the sky rather than
+    // wait. Once true, stays true.
+    bool ProgramsReady();
+    bool programsReady = false;
+    int compileWaitFrames = 0;
+    // The lit variant in use, with this frame's uniforms set at its first use in the frame.
+    const GlShader& UseLit(LitKind kind);
     void DrawUi(glm::ivec2 size);
     void CheckErrors(const char* where);
     // A model piece's buffers and texture, uploaded the first time it is drawn.
@@ -409,30 +302,78 @@ struct GlRenderer::Impl {
                     bool castersOnly);
     void ForgetModels();
 
-    GlFont font;
-    GlShader lit, depth, particle, ui;
+    // Waits for the bake at the first use.
+    std::shared_future<std::shared_ptr<GlFont>> fontPending;
+    std::shared_ptr<GlFont> fontBaked;
+    GlFont& Font() {
+        if (!fontBaked) fontBaked = fontPending.get();
+        return *fontBaked;
+    }
+    // The lit programs for each quality (high, low) and kind, made when first needed.
+    struct LitProgram {
+        GlShader shader;
+        bool made = false;
+        unsigned frame = 0;  // the last frame whose uniforms it has
+    };
+    std::array<std::array<LitProgram, kLitKinds>, 2> lit;
+    const GlShader* litNow = nullptr;  // the one in use
+    unsigned frameNumber = 0;
+    // What the lit programs are given at their first use in a frame.
+    glm::mat4 frameLight{1.0f};
+    float frameTexelWorld = 0.0f;
+    bool frameShadows = false;
+    GlShader depth, particle, ui;
     std::array<ShapeMesh, kMeshShapeCount> meshes;
     GLuint particleVao = 0, particleQuad = 0;
     GLuint instanceBuffer = 0;
     size_t instanceCapacity = 0;
+    // The shadows: the casters that keep still are drawn once into the baked map; a frame
+    // with casters that move copies it into the working map and draws those over it.
     GLuint shadowFbo = 0, shadowMap = 0;
+    GLuint bakedFbo = 0, bakedMap = 0;
     int shadowSize = kShadowMapSize;
     void AllocateShadowMap();
+    // One draw of the shadow pass: `count` instances of a mesh from `offset` in the buffer.
+    struct ShadowDraw {
+        const ShapeMesh* mesh = nullptr;
+        size_t offset = 0;
+        GLsizei count = 0;
+    };
+    ShadowBakePlan bakePlan;
+    std::vector<ShadowBakePlan::Caster> planCasters;
+    std::vector<ShadowDraw> bakeDraws, movingDraws;
+    std::vector<RenderInstance> bakeStaging, movingStaging;
+    bool rebake = false, skinnedCasters = false;
+    GLuint sampledShadowMap = 0;
 
-    // The frame is drawn off screen (multisampled where the driver allows), then resolved
-    // into `resolved`, which ReadPixels reads and which is copied to the window.
+    // The 3D scene is drawn into a target of `sceneSize` (the drawable's size times the render
+    // scale; multisampled in high quality), which is copied (scaled up) to the window; where no
+    // copy is needed (no samples, scale 1) it is drawn straight into the window. The UI goes
+    // into the window afterwards, at its full size.
     int samples = 0;
     int maxSamples = 0;  // what high quality uses: 4 where the driver offers them, else 0
     bool lowQuality = false;
+    float renderScale = 1.0f;
     GLuint sceneFbo = 0, sceneColour = 0, sceneDepth = 0;
     GLuint resolvedFbo = 0, resolvedColour = 0, resolvedDepth = 0;
-    glm::ivec2 targetSize{0};
+    glm::ivec2 targetSize{0}, sceneSize{0};
+    bool offScreen = false;
+    // Whether the window takes the samples' resolve itself: not yet known (-1), no, yes.
+    int directResolve = -1;
+    std::string rendererName;
 
     GlUiBatch uiBatch;
     RenderList list;
     std::vector<RenderInstance> staging;
     std::array<size_t, kMeshShapeCount> opaqueOffset{}, transparentOffset{}, waterOffset{};
     std::vector<size_t> opaqueModelOffset, transparentModelOffset;
+    // The solid batches in the order they are drawn: the nearest instance's first.
+    struct OpaqueDraw {
+        float depth = 0.0f;
+        bool piece = false;  // a model batch (else a primitive)
+        size_t index = 0;
+    };
+    std::vector<OpaqueDraw> opaqueOrder;
     size_t particleOffset = 0;
     std::unordered_map<const Model::Piece*, ShapeMesh> pieceMeshes;
     std::unordered_map<const Model::Texture*, GLuint> textures;
@@ -459,12 +400,18 @@ struct GlRenderer::Impl {
     int errorLines = 0;
 };
 
-GlRenderer::Impl::Impl(const std::filesystem::path& fontFile)
-    : font(RequireContext(fontFile)),
-      lit(kLitVertex, kLitFragment),
-      depth(kDepthVertex, kDepthFragment),
-      particle(kParticleVertex, kParticleFragment),
-      ui(kUiVertex, kUiFragment) {
+GlRenderer::Impl::Impl(std::shared_future<std::shared_ptr<GlFont>> font)
+    : fontPending((RequireContext(), std::move(font))),
+      depth(shader::kDepthVert, shader::kDepthFrag),
+      particle(shader::kParticleVert, shader::kParticleFrag),
+      ui(shader::kUiVert, shader::kUiFrag) {
+    const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    rendererName = name ? name : "";
+#ifdef __EMSCRIPTEN__
+    char unmasked[256] = {};
+    if (PpUnmaskedRendererName(unmasked, sizeof unmasked)) rendererName = unmasked;
+#endif
+    if (GlShader::ParallelCompile()) Log::Info("OpenGL: the driver compiles shaders in the background");
     glGenBuffers(1, &instanceBuffer);
     // What the primitives' vertices read for the attributes only models have.
     glVertexAttrib4f(kVertexColour, 1.0f, 1.0f, 1.0f, 1.0f);
@@ -473,6 +420,7 @@ GlRenderer::Impl::Impl(const std::filesystem::path& fontFile)
     for (size_t s = 0; s < kMeshShapeCount; ++s) {
         const Mesh& mesh = MeshBuilder::Get(static_cast<MeshShape>(s));
         ShapeMesh& gm = meshes[s];
+        MeasureBounds(gm, mesh);
         std::vector<float> interleaved;
         interleaved.reserve(mesh.positions.size() * 6);
         for (size_t i = 0; i < mesh.positions.size(); ++i) {
@@ -513,21 +461,26 @@ GlRenderer::Impl::Impl(const std::filesystem::path& fontFile)
     SetUpInstanceAttributes();
     glBindVertexArray(0);
 
-    glGenTextures(1, &shadowMap);
+    for (auto [texture, fbo] : {std::pair{&shadowMap, &shadowFbo}, std::pair{&bakedMap, &bakedFbo}}) {
+        glGenTextures(1, texture);
+        glBindTexture(GL_TEXTURE_2D, *texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, fbo);
+    }
     AllocateShadowMap();
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap, 0);
-    // A depth-only target; glDrawBuffers is the form OpenGL ES has too.
-    const GLenum noColour = GL_NONE;
-    glDrawBuffers(1, &noColour);
-    glReadBuffer(GL_NONE);
+    for (auto [texture, fbo] : {std::pair{shadowMap, shadowFbo}, std::pair{bakedMap, bakedFbo}}) {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+        // A depth-only target; glDrawBuffers is the form OpenGL ES has too.
+        const GLenum noColour = GL_NONE;
+        glDrawBuffers(1, &noColour);
+        glReadBuffer(GL_NONE);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     GLint driverSamples = 0;
@@ -536,18 +489,72 @@ GlRenderer::Impl::Impl(const std::filesystem::path& fontFile)
     if (maxSamples < 2) maxSamples = 0;
     samples = maxSamples;
 
-    lit.Use();
-    glUniform1i(lit.Uniform("uShadowMap"), 1);
-    ui.Use();
-    glUniform1i(ui.Uniform("uFont"), 0);
-    glUseProgram(0);
+    // The programs' uniforms that never change are set at their first use, so that the
+    // driver may go on compiling meanwhile.
     CheckErrors("set-up");
 }
 
+void GlRenderer::Impl::StartLitPrograms() {
+    for (size_t k = 0; k < kLitKinds; ++k) {
+        LitProgram& p = lit[lowQuality ? 1 : 0][k];
+        if (p.made) continue;
+        p.made = true;
+        std::string defines =
+            "#define SHADOW_TAPS " + std::to_string(lowQuality ? kLowShadowTaps : kShadowTaps) + "\n";
+        if (static_cast<LitKind>(k) == LitKind::Textured) defines += "#define TEXTURED 1\n";
+        if (static_cast<LitKind>(k) == LitKind::Water) defines += "#define WATER 1\n";
+        p.shader = GlShader(shader::kLitVert, shader::kLitFrag, defines);
+        p.frame = 0;
+    }
+}
+
+bool GlRenderer::Impl::ProgramsReady() {
+    if (programsReady) return true;
+    StartLitPrograms();
+    bool ready = depth.Ready() && particle.Ready() && ui.Ready();
+    for (const LitProgram& p : lit[lowQuality ? 1 : 0]) ready = ready && p.shader.Ready();
+    // A driver that never says it is done is waited for only so long.
+    programsReady = ready || ++compileWaitFrames > kMaxCompileWaitFrames;
+    return programsReady;
+}
+
+const GlShader& GlRenderer::Impl::UseLit(LitKind kind) {
+    StartLitPrograms();
+    LitProgram& p = lit[lowQuality ? 1 : 0][static_cast<size_t>(kind)];
+    const GlShader& program = p.shader;
+    if (litNow != &program) program.Use();
+    litNow = &program;
+    if (p.frame == frameNumber) return program;
+    if (p.frame == 0) {
+        // The uniforms that never change, set at the first use so the compile may run meanwhile.
+        glUniform1i(program.Uniform("uShadowMap"), 1);
+        glUniform1i(program.Uniform("uTexture"), kModelTextureUnit);
+    }
+    p.frame = frameNumber;
+    const RenderList::View& view = list.GetView();
+    const RenderList::Lighting& light = list.GetLighting();
+    glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+    glUniformMatrix4fv(program.Uniform("uLightViewProjection"), 1, GL_FALSE, glm::value_ptr(frameLight));
+    glUniform1f(program.Uniform("uNormalOffset"), frameTexelWorld * 1.5f);
+    glUniform3fv(program.Uniform("uLightDirection"), 1, glm::value_ptr(light.direction));
+    glUniform3fv(program.Uniform("uLightColour"), 1, glm::value_ptr(light.colour));
+    glUniform1f(program.Uniform("uIntensity"), light.intensity);
+    glUniform1f(program.Uniform("uAmbient"), light.ambient);
+    glUniform3fv(program.Uniform("uEye"), 1, glm::value_ptr(view.position));
+    glUniform1i(program.Uniform("uShadows"), frameShadows ? 1 : 0);
+    glUniform1f(program.Uniform("uShadowTexel"), 1.0f / static_cast<float>(shadowSize));
+    if (kind == LitKind::Water)
+        glUniform1f(program.Uniform("uTime"), static_cast<float>(std::fmod(Time::time, 3600.0)));
+    return program;
+}
+
 void GlRenderer::Impl::AllocateShadowMap() {
-    glBindTexture(GL_TEXTURE_2D, shadowMap);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+    for (GLuint texture : {shadowMap, bakedMap}) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+    }
+    bakePlan.Forget();
 }
 
 GlRenderer::Impl::~Impl() {
@@ -563,6 +570,8 @@ GlRenderer::Impl::~Impl() {
     glDeleteBuffers(1, &instanceBuffer);
     glDeleteFramebuffers(1, &shadowFbo);
     glDeleteTextures(1, &shadowMap);
+    glDeleteFramebuffers(1, &bakedFbo);
+    glDeleteTextures(1, &bakedMap);
     const GLuint fbos[] = {sceneFbo, resolvedFbo};
     const GLuint buffers[] = {sceneColour, sceneDepth, resolvedColour, resolvedDepth};
     glDeleteFramebuffers(2, fbos);
@@ -584,17 +593,21 @@ void GlRenderer::Impl::CheckErrors(const char* where) {
 #endif
 }
 
-void GlRenderer::Impl::EnsureTargets(glm::ivec2 size) {
-    if (size == targetSize) return;
+void GlRenderer::Impl::EnsureTargets(glm::ivec2 size, glm::ivec2 scene) {
+    offScreen = samples > 0 || scene != size;
+    if (size == targetSize && scene == sceneSize) return;
     targetSize = size;
+    sceneSize = scene;
+    if (!offScreen) return;
     const auto make = [&](GLuint& fbo, GLuint& colour, GLuint& depthBuffer, int sampleCount) {
         if (!fbo) glGenFramebuffers(1, &fbo);
         if (!colour) glGenRenderbuffers(1, &colour);
         if (!depthBuffer) glGenRenderbuffers(1, &depthBuffer);
         glBindRenderbuffer(GL_RENDERBUFFER, colour);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, sampleCount, GL_RGBA8, size.x, size.y);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, sampleCount, GL_RGBA8, scene.x, scene.y);
         glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, sampleCount, GL_DEPTH_COMPONENT24, size.x, size.y);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, sampleCount, GL_DEPTH_COMPONENT24, scene.x,
+                                         scene.y);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
@@ -637,6 +650,126 @@ void GlRenderer::Impl::StageInstances() {
     staging.push_back(RenderInstance{});
     particleOffset = staging.size() * sizeof(RenderInstance);
     staging.insert(staging.end(), list.Particles().begin(), list.Particles().end());
+    SortFrontToBack();
+    // The shadow pass's own instances: the casters to bake, then the moving ones.
+    for (auto [draws, instances] :
+         {std::pair{&bakeDraws, &bakeStaging}, std::pair{&movingDraws, &movingStaging}}) {
+        const size_t base = staging.size() * sizeof(RenderInstance);
+        for (ShadowDraw& d : *draws) d.offset += base;
+        staging.insert(staging.end(), instances->begin(), instances->end());
+    }
+}
+
+void GlRenderer::Impl::SortFrontToBack() {
+    const RenderList::View& view = list.GetView();
+    const auto depthOf = [&](const RenderInstance& r) {
+        return glm::dot(glm::vec3(r.model[3]) - view.position, view.forward);
+    };
+    const auto byDepth = [&](const RenderInstance& a, const RenderInstance& b) {
+        return depthOf(a) < depthOf(b);
+    };
+    opaqueOrder.clear();
+    // Casters and receivers each in their own part of the batch: the shadow pass takes the first.
+    const auto sortBatch = [&](size_t byteOffset, const RenderList::Batch& batch, bool piece, size_t index) {
+        if (batch.instances.empty()) return;
+        const auto first = staging.begin() + static_cast<ptrdiff_t>(byteOffset / sizeof(RenderInstance));
+        const auto casters = first + static_cast<ptrdiff_t>(batch.shadowCasters);
+        const auto last = first + static_cast<ptrdiff_t>(batch.instances.size());
+        std::sort(first, casters, byDepth);
+        std::sort(casters, last, byDepth);
+        float nearest = std::numeric_limits<float>::max();
+        if (first != casters) nearest = depthOf(*first);
+        if (casters != last) nearest = std::min(nearest, depthOf(*casters));
+        opaqueOrder.push_back({nearest, piece, index});
+    };
+    for (size_t s = 0; s < kMeshShapeCount; ++s)
+        sortBatch(opaqueOffset[s], list.Opaque(static_cast<MeshShape>(s)), false, s);
+    for (size_t i = 0; i < list.OpaqueModels().size(); ++i)
+        sortBatch(opaqueModelOffset[i], list.OpaqueModels()[i].batch, true, i);
+    std::stable_sort(opaqueOrder.begin(), opaqueOrder.end(),
+                     [](const OpaqueDraw& a, const OpaqueDraw& b) { return a.depth < b.depth; });
+}
+
+namespace {
+
+uint64_t Mix(uint64_t h, uint64_t v) {
+    // FNV-1a over 64-bit words: enough to tell a caster that moved from one that did not.
+    h ^= v;
+    return h * 0x100000001b3ull;
+}
+
+uint64_t CasterHash(const void* what, const glm::mat4& model) {
+    uint64_t h = Mix(0xcbf29ce484222325ull, reinterpret_cast<uintptr_t>(what));
+    const float* f = glm::value_ptr(model);
+    for (int i = 0; i < 16; i += 2) {
+        uint32_t a = 0, b = 0;
+        std::memcpy(&a, f + i, 4);
+        std::memcpy(&b, f + i + 1, 4);
+        h = Mix(h, (static_cast<uint64_t>(a) << 32) | b);
+    }
+    return h;
+}
+
+}  // namespace
+
+void GlRenderer::Impl::PlanShadows(const glm::mat4& lightViewProjection, bool shadows) {
+    bakeDraws.clear();
+    movingDraws.clear();
+    bakeStaging.clear();
+    movingStaging.clear();
+    rebake = false;
+    skinnedCasters = false;
+    if (!shadows) return;
+    // Every caster by what it is and where: a caster that keeps its key from one frame to the
+    // next keeps still.
+    struct Caster {
+        const ShapeMesh* mesh;
+        const RenderInstance* instance;
+    };
+    std::vector<Caster> casters;
+    planCasters.clear();
+    const auto addCaster = [&](const ShapeMesh* gm, const RenderInstance& r) {
+        const glm::vec4 rect = LightRect(lightViewProjection * r.model, gm->lo, gm->hi);
+        const float metres = std::max(rect.z - rect.x, rect.w - rect.y) * shadowRadius;
+        casters.push_back({gm, &r});
+        planCasters.push_back({CasterHash(gm, r.model), rect, metres < kSmallCasterMetres});
+    };
+    for (size_t s = 0; s < kMeshShapeCount; ++s) {
+        const auto& b = list.Opaque(static_cast<MeshShape>(s));
+        for (size_t i = 0; i < b.shadowCasters; ++i) addCaster(&meshes[s], b.instances[i]);
+    }
+    for (const RenderList::ModelBatch& b : list.OpaqueModels()) {
+        if (b.batch.shadowCasters == 0) continue;
+        const ShapeMesh* gm = &PieceMesh(*b.piece);
+        for (size_t i = 0; i < b.batch.shadowCasters; ++i) addCaster(gm, b.batch.instances[i]);
+    }
+    bakePlan.Plan(planCasters, lightViewProjection, shadowSize);
+    rebake = bakePlan.Rebake();
+    for (const RenderList::SkinnedBatch& b : list.Skinned()) {
+        if (!b.castShadows || b.mesh.indices.empty()) continue;
+        skinnedCasters = true;
+        // Posed in world space.
+        glm::vec2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+        for (const glm::vec3& p : b.mesh.positions) {
+            const glm::vec2 q(lightViewProjection * glm::vec4(p, 1.0f));
+            lo = glm::min(lo, q);
+            hi = glm::max(hi, q);
+        }
+        bakePlan.AddMoving({lo, hi});
+    }
+    // Consecutive casters of one mesh go in one draw.
+    const auto add = [](std::vector<ShadowDraw>& draws, std::vector<RenderInstance>& staged,
+                        const Caster& c) {
+        if (draws.empty() || draws.back().mesh != c.mesh)
+            draws.push_back({c.mesh, staged.size() * sizeof(RenderInstance), 0});
+        staged.push_back(*c.instance);
+        ++draws.back().count;
+    };
+    for (size_t i = 0; i < casters.size(); ++i) {
+        const bool baked = bakePlan.Baked()[i];
+        if (baked && rebake) add(bakeDraws, bakeStaging, casters[i]);
+        if (!baked) add(movingDraws, movingStaging, casters[i]);
+    }
 }
 
 void GlRenderer::Impl::DrawSkinned(bool castersOnly) {
@@ -645,7 +778,7 @@ void GlRenderer::Impl::DrawSkinned(bool castersOnly) {
         const RenderList::SkinnedBatch& b = batches[i];
         if (b.mesh.indices.empty() || (castersOnly && !b.castShadows)) continue;
         if (!castersOnly) {
-            glUniform1i(lit.Uniform("uTextured"), b.texture ? 1 : 0);
+            UseLit(b.texture ? LitKind::Textured : LitKind::Plain);
             if (b.texture) {
                 auto it = textures.find(b.texture);
                 glActiveTexture(GL_TEXTURE0 + kModelTextureUnit);
@@ -670,7 +803,7 @@ const ShapeMesh& GlRenderer::Impl::PieceMesh(const Model::Piece& piece) {
 }
 
 void GlRenderer::Impl::BindPieceTexture(const Model::Piece& piece) {
-    glUniform1i(lit.Uniform("uTextured"), piece.texture ? 1 : 0);
+    UseLit(piece.texture ? LitKind::Textured : LitKind::Plain);
     if (!piece.texture) return;
     auto it = textures.find(piece.texture);
     glActiveTexture(GL_TEXTURE0 + kModelTextureUnit);
@@ -717,7 +850,7 @@ void GlRenderer::Impl::UploadInstances() {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), staging.data());
 }
 
-glm::mat4 GlRenderer::Impl::LightMatrix(float& texelWorld) const {
+glm::mat4 GlRenderer::Impl::LightMatrix(float& texelWorld) {
     const RenderList::View& view = list.GetView();
     const glm::vec3 lo = list.BoundsMin(), hi = list.BoundsMax();
     glm::vec3 centre = (lo + hi) * 0.5f;
@@ -732,6 +865,17 @@ glm::mat4 GlRenderer::Impl::LightMatrix(float& texelWorld) const {
         }
         centre = glm::clamp(focus, lo, hi);
     }
+    // Whole metres of radius, and the area kept while its centre is near where it should be:
+    // the edge of the shadows moves by at most that much, and the bake holds meanwhile.
+    radius = std::ceil(radius);
+    const glm::vec2 drift(centre.x - shadowCentre.x, centre.z - shadowCentre.z);
+    if (radius != shadowRadius || glm::length(drift) > kShadowDrift ||
+        std::abs(centre.y - shadowCentre.y) > kShadowDrift) {
+        shadowRadius = radius;
+        shadowCentre = centre;
+    }
+    radius = shadowRadius;
+    centre = shadowCentre;
     const glm::vec3 dir = list.GetLighting().direction;
     const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
     glm::mat4 lightView = glm::lookAt(centre - dir * radius * 2.0f, centre, up);
@@ -745,9 +889,7 @@ glm::mat4 GlRenderer::Impl::LightMatrix(float& texelWorld) const {
 }
 
 void GlRenderer::Impl::DrawShadows(const glm::mat4& lightViewProjection) {
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glViewport(0, 0, shadowSize, shadowSize);
-    glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     // Planes are one-sided and the light's view has its own handedness: draw both sides.
@@ -757,25 +899,42 @@ void GlRenderer::Impl::DrawShadows(const glm::mat4& lightViewProjection) {
     depth.Use();
     glUniformMatrix4fv(depth.Uniform("uLightViewProjection"), 1, GL_FALSE,
                        glm::value_ptr(lightViewProjection));
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    for (size_t s = 0; s < kMeshShapeCount; ++s) {
-        const size_t casters = list.Opaque(static_cast<MeshShape>(s)).shadowCasters;
-        if (casters == 0) continue;
-        glBindVertexArray(meshes[s].vao);
-        PointInstancesAt(opaqueOffset[s]);
-        glDrawElementsInstanced(GL_TRIANGLES, meshes[s].indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(casters));
-        ++drawCalls;
+    const auto draw = [&](const std::vector<ShadowDraw>& draws) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        for (const ShadowDraw& d : draws) {
+            glBindVertexArray(d.mesh->vao);
+            PointInstancesAt(d.offset);
+            glDrawElementsInstanced(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr, d.count);
+            ++drawCalls;
+        }
+    };
+    if (rebake) {
+        glBindFramebuffer(GL_FRAMEBUFFER, bakedFbo);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        draw(bakeDraws);
     }
-    DrawModels(list.OpaqueModels(), opaqueModelOffset, true);
-    DrawSkinned(true);
+    sampledShadowMap = bakedMap;
+    if (!movingDraws.empty() || skinnedCasters) {
+        // The baked casters under the moving ones, copied rather than drawn again: all of the
+        // map after a bake, else only where the last moving casters were drawn.
+        const glm::ivec4 restore = bakePlan.TakeRestore(shadowSize);
+        if (restore.z > restore.x && restore.w > restore.y) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, bakedFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
+            glBlitFramebuffer(restore.x, restore.y, restore.z, restore.w, restore.x, restore.y, restore.z,
+                              restore.w, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        draw(movingDraws);
+        DrawSkinned(true);
+        sampledShadowMap = shadowMap;
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
     CheckErrors("shadow pass");
 }
 
 void GlRenderer::Impl::DrawScene(const glm::mat4& lightViewProjection, float texelWorld, bool shadows) {
     const RenderList::View& view = list.GetView();
-    const RenderList::Lighting& light = list.GetLighting();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
@@ -783,40 +942,42 @@ void GlRenderer::Impl::DrawScene(const glm::mat4& lightViewProjection, float tex
     // The camera keeps +z forward, which makes the picture left-handed: see Camera.h.
     glFrontFace(GL_CW);
 
-    lit.Use();
-    glUniformMatrix4fv(lit.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(view.viewProjection));
-    glUniformMatrix4fv(lit.Uniform("uLightViewProjection"), 1, GL_FALSE, glm::value_ptr(lightViewProjection));
-    glUniform1f(lit.Uniform("uNormalOffset"), texelWorld * 1.5f);
-    glUniform3fv(lit.Uniform("uLightDirection"), 1, glm::value_ptr(light.direction));
-    glUniform3fv(lit.Uniform("uLightColour"), 1, glm::value_ptr(light.colour));
-    glUniform1f(lit.Uniform("uIntensity"), light.intensity);
-    glUniform1f(lit.Uniform("uAmbient"), light.ambient);
-    glUniform3fv(lit.Uniform("uEye"), 1, glm::value_ptr(view.position));
-    glUniform1i(lit.Uniform("uShadows"), shadows ? 1 : 0);
-    glUniform1f(lit.Uniform("uShadowTexel"), 1.0f / static_cast<float>(shadowSize));
-    glUniform1f(lit.Uniform("uTime"), static_cast<float>(std::fmod(Time::time, 3600.0)));
-    glUniform1i(lit.Uniform("uWater"), 0);
-    glUniform1i(lit.Uniform("uTextured"), 0);
-    glUniform1i(lit.Uniform("uTexture"), kModelTextureUnit);
+    // Each lit program takes these at its first use in the frame.
+    ++frameNumber;
+    frameLight = lightViewProjection;
+    frameTexelWorld = texelWorld;
+    frameShadows = shadows;
+    litNow = nullptr;
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowMap);
+    glBindTexture(GL_TEXTURE_2D, sampledShadowMap);
     glActiveTexture(GL_TEXTURE0);
 
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    for (size_t s = 0; s < kMeshShapeCount; ++s) {
-        const auto& batch = list.Opaque(static_cast<MeshShape>(s));
-        if (batch.instances.empty()) continue;
-        glBindVertexArray(meshes[s].vao);
-        PointInstancesAt(opaqueOffset[s]);
-        glDrawElementsInstanced(GL_TRIANGLES, meshes[s].indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(batch.instances.size()));
+    // The figures first: they stand in front of most of the park.
+    DrawSkinned(false);
+    for (const OpaqueDraw& d : opaqueOrder) {
+        if (d.piece) {
+            const RenderList::ModelBatch& b = list.OpaqueModels()[d.index];
+            const ShapeMesh& gm = PieceMesh(*b.piece);
+            BindPieceTexture(*b.piece);
+            glBindVertexArray(gm.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+            PointInstancesAt(opaqueModelOffset[d.index]);
+            glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(b.batch.instances.size()));
+        } else {
+            UseLit(LitKind::Plain);
+            const auto& batch = list.Opaque(static_cast<MeshShape>(d.index));
+            glBindVertexArray(meshes[d.index].vao);
+            glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+            PointInstancesAt(opaqueOffset[d.index]);
+            glDrawElementsInstanced(GL_TRIANGLES, meshes[d.index].indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(batch.instances.size()));
+        }
         ++drawCalls;
     }
-    DrawModels(list.OpaqueModels(), opaqueModelOffset, false);
-    DrawSkinned(false);
-    glUniform1i(lit.Uniform("uTextured"), 0);
 
     // See-through things over the solid ones, without hiding each other: water first, as
     // things in and behind it are seen through it.
@@ -824,11 +985,12 @@ void GlRenderer::Impl::DrawScene(const glm::mat4& lightViewProjection, float tex
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     // One instanced draw per shape that has see-through instances of this kind.
-    auto drawSeeThrough = [&](auto batchOf, const auto& offsets) {
+    auto drawSeeThrough = [&](LitKind kind, auto batchOf, const auto& offsets) {
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         for (size_t s = 0; s < kMeshShapeCount; ++s) {
             const auto& batch = batchOf(static_cast<MeshShape>(s));
             if (batch.instances.empty()) continue;
+            UseLit(kind);
             glBindVertexArray(meshes[s].vao);
             PointInstancesAt(offsets[s]);
             glDrawElementsInstanced(GL_TRIANGLES, meshes[s].indexCount, GL_UNSIGNED_INT, nullptr,
@@ -836,18 +998,17 @@ void GlRenderer::Impl::DrawScene(const glm::mat4& lightViewProjection, float tex
             ++drawCalls;
         }
     };
-    glUniform1i(lit.Uniform("uWater"), 1);
     drawSeeThrough(
-        [&](MeshShape shape) -> const auto& { return list.Water(shape); }, waterOffset);
-    glUniform1i(lit.Uniform("uWater"), 0);
+        LitKind::Water, [&](MeshShape shape) -> const auto& { return list.Water(shape); }, waterOffset);
     drawSeeThrough(
-        [&](MeshShape shape) -> const auto& { return list.Transparent(shape); }, transparentOffset);
+        LitKind::Plain, [&](MeshShape shape) -> const auto& { return list.Transparent(shape); },
+        transparentOffset);
     DrawModels(list.TransparentModels(), transparentModelOffset, false);
-    glUniform1i(lit.Uniform("uTextured"), 0);
 
     if (!list.Particles().empty()) {
         glDisable(GL_CULL_FACE);
         particle.Use();
+        litNow = nullptr;
         glUniformMatrix4fv(particle.Uniform("uViewProjection"), 1, GL_FALSE,
                            glm::value_ptr(view.viewProjection));
         glUniform3fv(particle.Uniform("uRight"), 1, glm::value_ptr(view.right));
@@ -866,6 +1027,7 @@ void GlRenderer::Impl::BuildUi(glm::ivec2 size) {
     const glm::vec2 uiScreen = list.UiScreenSize();
     const glm::vec2 scale = uiScreen.x > 0 && uiScreen.y > 0 ? glm::vec2(size) / uiScreen : glm::vec2(1.0f);
     uiBatch.Clear();
+    GlFont& font = Font();
     for (const UiDrawItem& item : list.Ui()) uiBatch.Add(item, font, scale);
     for (const Overlay& o : overlays) {
         if (!o.isText) {
@@ -891,41 +1053,57 @@ void GlRenderer::Impl::DrawUi(glm::ivec2 size) {
     ui.Use();
     glUniform2f(ui.Uniform("uScreen"), static_cast<float>(size.x), static_cast<float>(size.y));
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, font.Texture());
+    glBindTexture(GL_TEXTURE_2D, Font().Texture());
     drawCalls += uiBatch.Draw();
     glDisable(GL_BLEND);
     CheckErrors("UI pass");
 }
 
-GlRenderer::GlRenderer(const std::filesystem::path& fontFile) : impl_(std::make_unique<Impl>(fontFile)) {}
+GlRenderer::GlRenderer(const std::filesystem::path& fontFile)
+    : GlRenderer(std::shared_future<std::shared_ptr<GlFont>>()) {
+    // Baked here and now, so that a bad font stops the program before its first frame.
+    impl_->fontBaked = std::make_shared<GlFont>(fontFile);
+}
+
+GlRenderer::GlRenderer(std::shared_future<std::shared_ptr<GlFont>> font)
+    : impl_(std::make_unique<Impl>(std::move(font))) {}
+
+std::shared_future<std::shared_ptr<GlFont>> GlRenderer::BakeFont(const std::filesystem::path& fontFile) {
+#ifdef __EMSCRIPTEN__
+    // No threads in the browser build: baked when first needed.
+    constexpr auto policy = std::launch::deferred;
+#else
+    constexpr auto policy = std::launch::async;
+#endif
+    return std::async(policy, [fontFile] { return std::make_shared<GlFont>(fontFile); }).share();
+}
 
 GlRenderer::~GlRenderer() = default;
+
+void GlRenderer::ShowSky() {
+    glClearColor(kSky.r, kSky.g, kSky.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
 
 void GlRenderer::Render(Scene& scene, glm::ivec2 drawablePixels) {
     Impl& m = *impl_;
     const auto start = std::chrono::steady_clock::now();
     m.drawCalls = 0;
     const glm::ivec2 size = glm::max(drawablePixels, glm::ivec2(1));
+    if (!m.ProgramsReady()) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, size.x, size.y);
+        ShowSky();
+        m.stats = Stats{};
+        return;
+    }
+    const glm::ivec2 sceneSize =
+        glm::clamp(glm::ivec2(glm::round(glm::vec2(size) * m.renderScale)), glm::ivec2(1), size);
     if (m.modelGeneration != ModelCache::Shared().Generation()) {
         m.ForgetModels();
         m.modelGeneration = ModelCache::Shared().Generation();
     }
     m.list.Build(scene, static_cast<float>(size.x) / static_cast<float>(size.y), Time::time);
-    m.StageInstances();
-    m.BuildUi(size);
-    // What the frame costs this side of the driver: a software rasteriser does its work
-    // inside the GL calls below.
-    m.stats.cpuMilliseconds =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    m.EnsureTargets(size);
-    m.UploadInstances();
-    if (m.skinnedMeshes.size() < m.list.Skinned().size()) m.skinnedMeshes.resize(m.list.Skinned().size());
-    for (size_t i = 0; i < m.list.Skinned().size(); ++i) {
-        const Mesh& mesh = m.list.Skinned()[i].mesh;
-        if (!mesh.indices.empty())
-            FillPiece(m.skinnedMeshes[i], mesh, m.instanceBuffer, GL_STREAM_DRAW, m.skinnedScratch);
-    }
-
     const RenderList::View& view = m.list.GetView();
     bool anyCaster = false;
     for (size_t s = 0; s < kMeshShapeCount; ++s)
@@ -936,30 +1114,72 @@ void GlRenderer::Render(Scene& scene, glm::ivec2 drawablePixels) {
     const bool shadows = view.present && m.list.GetLighting().shadows && anyCaster;
     float texelWorld = 0.0f;
     const glm::mat4 lightViewProjection = shadows ? m.LightMatrix(texelWorld) : glm::mat4(1.0f);
+    m.PlanShadows(lightViewProjection, shadows);
+    m.StageInstances();
+    m.BuildUi(size);
+    // What the frame costs this side of the driver: a software rasteriser does its work
+    // inside the GL calls below.
+    m.stats.cpuMilliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    m.EnsureTargets(size, view.present ? sceneSize : size);
+    m.UploadInstances();
+    if (m.skinnedMeshes.size() < m.list.Skinned().size()) m.skinnedMeshes.resize(m.list.Skinned().size());
+    for (size_t i = 0; i < m.list.Skinned().size(); ++i) {
+        const Mesh& mesh = m.list.Skinned()[i].mesh;
+        if (!mesh.indices.empty())
+            FillPiece(m.skinnedMeshes[i], mesh, m.instanceBuffer, GL_STREAM_DRAW, m.skinnedScratch);
+    }
+
     if (shadows) m.DrawShadows(lightViewProjection);
 
-    const GLuint target = m.samples > 0 ? m.sceneFbo : m.resolvedFbo;
-    glBindFramebuffer(GL_FRAMEBUFFER, target);
-    glViewport(0, 0, size.x, size.y);
     glDepthMask(GL_TRUE);
     glClearColor(kSky.r, kSky.g, kSky.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (view.present) m.DrawScene(lightViewProjection, texelWorld, shadows);
-    m.DrawUi(size);
-
-    if (m.samples > 0) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, m.sceneFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.resolvedFbo);
-        glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    const bool offScreen = view.present && m.offScreen;
+    if (offScreen) {
+        glBindFramebuffer(GL_FRAMEBUFFER, m.samples > 0 ? m.sceneFbo : m.resolvedFbo);
+        glViewport(0, 0, m.sceneSize.x, m.sceneSize.y);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        m.DrawScene(lightViewProjection, texelWorld, shadows);
+        // One copy where one does: the samples resolved straight into the window at full
+        // scale, where the driver takes it (the window's format may differ from the target's).
+        bool shown = false;
+        if (m.samples > 0 && m.sceneSize == size && m.directResolve != 0) {
+            if (m.directResolve < 0)
+                while (glGetError() != GL_NO_ERROR) {
+                }
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, m.sceneFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            if (m.directResolve < 0) m.directResolve = glGetError() == GL_NO_ERROR ? 1 : 0;
+            shown = m.directResolve == 1;
+        }
+        if (!shown && m.samples > 0) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, m.sceneFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.resolvedFbo);
+            glBlitFramebuffer(0, 0, m.sceneSize.x, m.sceneSize.y, 0, 0, m.sceneSize.x, m.sceneSize.y,
+                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        if (!shown) {
+            // Scaled up to the window; the UI then goes over it at the window's own size.
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, m.resolvedFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBlitFramebuffer(0, 0, m.sceneSize.x, m.sceneSize.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT,
+                              m.sceneSize == size ? GL_NEAREST : GL_LINEAR);
+        }
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.resolvedFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, size.x, size.y);
+    if (!offScreen) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (view.present) m.DrawScene(lightViewProjection, texelWorld, shadows);
+    }
+    m.DrawUi(size);
     m.CheckErrors("present");
 
     m.stats.drawCalls = m.drawCalls;
     m.stats.instances = static_cast<int>(m.list.InstanceCount());
+    m.stats.sceneScale = static_cast<float>(m.sceneSize.x) / static_cast<float>(size.x);
+    m.stats.shadowsBaked = shadows && m.rebake;
 }
 
 void GlRenderer::OverlayRect(const UiRect& pixels, glm::vec4 colour) {
@@ -987,7 +1207,8 @@ std::vector<uint8_t> GlRenderer::ReadPixels(glm::ivec2 size) const {
     const glm::ivec2 have = glm::min(size, m.targetSize);
     if (have.x <= 0 || have.y <= 0) return pixels;
     std::vector<uint8_t> rows(static_cast<size_t>(have.x) * have.y * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.resolvedFbo);
+    // The window's back buffer, before the swap: the scene and the UI over it.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     // The top `have.y` rows of the frame; OpenGL counts rows from the bottom.
     glReadPixels(0, m.targetSize.y - have.y, have.x, have.y, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
@@ -1010,12 +1231,38 @@ void GlRenderer::SetLowQuality(bool low) {
     m.samples = low ? 0 : m.maxSamples;
     m.shadowSize = low ? kLowShadowMapSize : kShadowMapSize;
     m.AllocateShadowMap();
+    m.StartLitPrograms();
     m.targetSize = glm::ivec2(0);  // the frame targets again, with or without samples
     m.CheckErrors("quality");
 }
 
 bool GlRenderer::LowQuality() const {
     return impl_->lowQuality;
+}
+
+void GlRenderer::SetRenderScale(float scale) {
+    impl_->renderScale = std::clamp(scale, kMinRenderScale, 1.0f);
+}
+
+float GlRenderer::RenderScale() const {
+    return impl_->renderScale;
+}
+
+float GlRenderer::MinRenderScale() {
+    return kMinRenderScale;
+}
+
+const std::string& GlRenderer::RendererName() const {
+    return impl_->rendererName;
+}
+
+bool GlRenderer::IsSoftwareRenderer(std::string_view name) {
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* word : {"llvmpipe", "softpipe", "swiftshader", "software", "swrast"})
+        if (lower.find(word) != std::string::npos) return true;
+    return false;
 }
 
 const RenderList& GlRenderer::LastList() const {
