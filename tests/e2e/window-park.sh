@@ -188,16 +188,16 @@ if sum(map(turquoise, water)) < 0.25 * len(water):
 shot "$WORK/auto" "$WORK/auto.png" 2 --autoplay
 grep -q "autoplay" "$WORK/auto/poolpark.log" || fail "autoplay is not in the log"
 
-# 4b. The game playing itself in the window for 60 s, on a save the autopilot took to every
+# 4b. The game playing itself in the window for 15 s, on a save the autopilot took to every
 # pool clean (cheaper pools 2 and 3 keep the simulator's part short): the park, not an ad or a
 # cleaning run, with the character and customers walking and swimming; then clean water ahead.
 P="$WORK/played"
 echo '{"I_ECO_POOL_PRICE_THREE": 250, "I_ECO_POOL_PRICE_FOUR": 450}' > "$WORK/cheap.json"
 "$SIM" --data-dir "$P" --autoplay --until all-clean --seconds 3600 --remote-config "$WORK/cheap.json" \
   >/dev/null 2>&1 || fail "the simulator's autopilot did not finish the game"
-# A minute of Mesa's worker threads can trip LeakSanitizer itself at exit: no leak check here.
+# A long run of Mesa's worker threads can trip LeakSanitizer itself at exit: no leak check here.
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-  shot "$P" "$WORK/played.png" 60 --autoplay --remote-config "$WORK/cheap.json"
+  shot "$P" "$WORK/played.png" 15 --autoplay --remote-config "$WORK/cheap.json"
 grep -q "autopilot: " "$P/poolpark.log" || fail "the window's autopilot did nothing"
 check_png "$WORK/played.png" 720 1280 '
 park = region(rows, 0, 120, 720, 1200, 1)

@@ -234,7 +234,7 @@ try {
   {
     const before = await page.evaluate(() => {
       const ctx = window.Module && Module.SDL2 && Module.SDL2.audioContext;
-      return { audio: ctx ? ctx.state : 'none', fullscreen: !!document.fullscreenElement, vibrate: window.ppSpy.vibrate.length };
+      return { audio: ctx ? ctx.state : 'none', fullscreen: !!document.fullscreenElement, vibrate: window.ppSpy.vibrate.length, patterns: window.ppSpy.vibrate.join(" ") };
     });
     await page.touchscreen.tap(PHONE.width / 2, 120);
     const s = await waitFor(async () => {
@@ -250,7 +250,7 @@ try {
     else if (s.fullscreen !== 'on' || !after.fullscreen) problem = `fullscreen: ${s.fullscreen}`;
     else if (after.lock.join() !== 'portrait') problem = `the orientation lock asked for ${after.lock.join() || 'nothing'}`;
     else if (before.audio !== 'suspended') problem = `the sound is ${before.audio} before any gesture`;
-    else if (before.vibrate) problem = `${before.vibrate} vibrations before any tap (the browser refuses them with a console error)`;
+    else if (before.vibrate) problem = `${before.vibrate} vibrations before any tap (the browser refuses them with a console error): ${before.patterns}`;
     else if (after.audio !== 'running') problem = `the sound is ${after.audio} after the tap (resumed on: ${after.resumes.join(', ') || 'nothing'})`;
     record(`nothing vibrates before the first tap, which goes fullscreen, locks portrait (${s ? s.orientation : '-'}) and lets the sound play (${before.audio} before, ${after.audio} after)`, problem);
     await page.evaluate(() => document.fullscreenElement && document.exitFullscreen()).catch(() => {});

@@ -27,10 +27,14 @@ std::string VibrationHaptics::Pattern(HapticKind kind) {
 void VibrationHaptics::Play(HapticKind kind) {
     const std::string pattern = Pattern(kind);
     // clang-format off
-    // Before the player's first tap the browser refuses the call with a console error.
+    // Before the player's first tap the browser refuses the call with a console error. The
+    // game's page says when that tap ended (poolparkStatus.soundAllowed); another page has the
+    // browser's own record of a gesture.
     EM_ASM({
+        var page = window.poolparkStatus;
         var asked = navigator.userActivation;
-        if (typeof navigator.vibrate == 'function' && (!asked || asked.hasBeenActive)) {
+        var tapped = page ? page.soundAllowed === true : (!asked || asked.hasBeenActive);
+        if (typeof navigator.vibrate == 'function' && tapped) {
             navigator.vibrate(JSON.parse(UTF8ToString($0)));
         }
     }, pattern.c_str());
