@@ -151,7 +151,12 @@ void UIController::ToggleMoneyBagUI(bool _enable, MoneyBagController* _moneyBagC
         const int pool = BagPoolID(_moneyBagController);
         currentValueOfMoneyBag =
             EconomyController::instance ? EconomyController::instance->GetRVSuitcaseMoney(pool) : 0;
-        if (moneyTxt) moneyTxt->text = "+" + GamePreferences::FormatNumberText(currentValueOfMoneyBag);
+        if (moneyTxt) {
+            // Appended rather than "+" + text: GCC 12 sees an overlapping copy in the latter.
+            std::string text = "+";
+            text += GamePreferences::FormatNumberText(currentValueOfMoneyBag);
+            moneyTxt->text = std::move(text);
+        }
         VantroAdsManager::SuggestRewardedAd("MoneyBag-" + std::to_string(pool));
     }
     Show(moneyBagUI, _enable);
