@@ -101,16 +101,9 @@ class QualityWatch {
   public:
     // `maxScale`: the platform's limit on the render scale (the web's pixel-ratio budget).
     QualityWatch(GlRenderer& renderer, const std::string& quality, float maxScale)
-        : renderer_(renderer),
-          auto_(quality != "low" && quality != "high"),
-          maxScale_(std::clamp(maxScale, 0.1f, 1.0f)) {
-        const bool software = GlRenderer::IsSoftwareRenderer(renderer_.RendererName());
-        if (quality == "low" || (auto_ && software)) renderer_.SetLowQuality(true);
-        // Automatic on a software renderer starts where it would settle within a few frames
-        // anyway (its frames never come near the frame rate), and rises if there is time.
-        const float scale = quality == "low" ? kLowRenderScale : auto_ && software ? kMinScaleShare : 1.0f;
-        SetScale(scale * maxScale_);
-        if (auto_ && software)
+        : renderer_(renderer), maxScale_(std::clamp(maxScale, 0.1f, 1.0f)) {
+        Start(quality);
+        if (auto_ && Software())
             Log::Info("quality: low (software renderer " + renderer_.RendererName() + "), render scale " +
                       Percent(renderer_.RenderScale()));
         else
@@ -120,13 +113,7 @@ class QualityWatch {
     }
     // The settings' choice, at once; auto starts again as at start-up.
     void Set(const std::string& quality) {
-        auto_ = quality != "low" && quality != "high";
-        seen_ = scaleSeen_ = frames_ = 0;
-        sum_ = 0.0;
-        const bool software = GlRenderer::IsSoftwareRenderer(renderer_.RendererName());
-        renderer_.SetLowQuality(quality == "low" || (auto_ && software));
-        const float scale = quality == "low" ? kLowRenderScale : auto_ && software ? kMinScaleShare : 1.0f;
-        SetScale(scale * maxScale_);
+        Start(quality);
         Log::Info("quality: " + std::string(auto_ ? "auto" : quality) +
                   " (chosen in the settings), render scale " + Percent(renderer_.RenderScale()));
     }
@@ -188,13 +175,25 @@ class QualityWatch {
     }
 
   private:
+    bool Software() const { return GlRenderer::IsSoftwareRenderer(renderer_.RendererName()); }
+    // The quality and scale to start from: automatic on a software renderer starts where it would
+    // settle within a few frames anyway (its frames never come near the frame rate), and rises if
+    // there is time.
+    void Start(const std::string& quality) {
+        auto_ = quality != "low" && quality != "high";
+        seen_ = scaleSeen_ = frames_ = 0;
+        sum_ = 0.0;
+        renderer_.SetLowQuality(quality == "low" || (auto_ && Software()));
+        const float scale = quality == "low" ? kLowRenderScale : auto_ && Software() ? kMinScaleShare : 1.0f;
+        SetScale(scale * maxScale_);
+    }
     void SetScale(float scale) { renderer_.SetRenderScale(std::max(scale, GlRenderer::MinRenderScale())); }
     static std::string Percent(float scale) {
         return std::to_string(static_cast<int>(scale * 100.0f + 0.5f)) + "%";
     }
 
     GlRenderer& renderer_;
-    bool auto_;
+    bool auto_ = false;
     float maxScale_;
     int seen_ = 0;
     int scaleSeen_ = 0;

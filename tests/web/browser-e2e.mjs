@@ -316,9 +316,6 @@ try {
       // What a headless browser cannot show: the phone's vibrations and the storage's persist.
       await page.addInitScript(() => {
         window.ppSpy = { vibrate: [], persist: 0 };
-        // The autopilot plays without a tap; a player has tapped before anything vibrates (the
-        // browser's record here, the page's below).
-        Object.defineProperty(navigator, 'userActivation', { value: { hasBeenActive: true, isActive: false } });
         navigator.vibrate = (pattern) => {
           window.ppSpy.vibrate.push(JSON.stringify(pattern));
           return true;
@@ -333,7 +330,8 @@ try {
       });
       await page.goto(`${url}?args=--autoplay`, { waitUntil: 'load' });
       let problem = frameProblem(await firstFrame(page), 'autoplay');
-      // The page's record of a player's first tap, which the game's vibrations wait for.
+      // The autopilot plays without a tap; a player has tapped before anything vibrates: the
+      // page's record of that tap, which the game's vibrations wait for.
       await page.evaluate(() => { window.poolparkStatus.soundAllowed = true; });
       const t0 = Date.now();
       let savesAtClean = null;
