@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
@@ -43,6 +44,8 @@ constexpr size_t kFoldChanges = 4096;
 constexpr size_t kFoldBatches = 1024;
 // How long a frame's batch may wait before the writer looks for it.
 constexpr auto kWriterLooksEvery = std::chrono::milliseconds(5);
+// Written batches kept for Commit to fill again.
+constexpr size_t kSpareBatches = 8;
 
 constexpr const char* kCreateTable =
     "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, ivalue INTEGER, fvalue REAL, "
@@ -231,6 +234,7 @@ std::string UriPath(const std::filesystem::path& file) {
 class Stopwatch {
   public:
     explicit Stopwatch(double& total) : total_(total), start_(std::chrono::steady_clock::now()) {}
+    std::chrono::steady_clock::time_point Started() const { return start_; }
     ~Stopwatch() {
         total_ +=
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start_).count();
@@ -296,6 +300,7 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const std::filesy
         store->problem_ = problem;
         Log::Warning("SqliteKeyValueStore: " + where + ": " + problem + "; progress will not be kept");
     } else if (writes == Writes::OnThread && Platform::kThreads) {
+        store->threaded_ = true;
         store->writer_ = std::thread([s = store.get()] { s->WriterLoop(); });
     }
     return store;
@@ -343,7 +348,7 @@ void SqliteKeyValueStore::Close() {
         StopWriter();
         if (!hadWriter) Drain(true);
         size_t left = 0;
-        for (const Batch& b : queue_) left += b.changes.size() + (b.deleteAll ? 1 : 0);
+        for (const Batch& b : queue_) left += b.rows.size() + (b.deleteAll ? 1 : 0);
         if (left + takenChanges_ > 0)
             Log::Error("SqliteKeyValueStore: " + std::to_string(left + takenChanges_) +
                        " changes could not be written to " + path_.string());
@@ -352,8 +357,8 @@ void SqliteKeyValueStore::Close() {
     // Stopped after the writer, so that the store's own connection is the last and checkpoints
     // on close.
     checkpointer_.reset();
-    pending_.clear();
-    pendingDeleteAll_ = false;
+    open_.Clear();
+    ++openNumber_;
     queue_.clear();
     taken_.clear();
     takenChanges_ = 0;
@@ -612,20 +617,34 @@ double SqliteKeyValueStore::TakeMicroseconds() {
     return spent;
 }
 
-const SqliteKeyValueStore::Change* SqliteKeyValueStore::PendingFor(std::string_view key) const {
-    static const Change kDeleted;
-    auto it = pending_.find(key);
-    if (it != pending_.end()) return &it->second;
-    return pendingDeleteAll_ ? &kDeleted : nullptr;
+void SqliteKeyValueStore::Batch::Clear() {
+    frame = 0;
+    deleteAll = false;
+    text.clear();
+    rows.clear();
 }
 
-void SqliteKeyValueStore::Set(std::string_view key, Change change) {
-    auto it = pending_.find(key);
-    if (it != pending_.end()) {
-        it->second = std::move(change);
-    } else {
-        pending_.emplace(std::string(key), std::move(change));
-    }
+std::pair<SqliteKeyValueStore::Slot*, SqliteKeyValueStore::Row*> SqliteKeyValueStore::OpenRow(
+    std::string_view key) {
+    auto it = values_.find(key);
+    if (it == values_.end()) it = values_.emplace(std::string(key), Slot{Value(int32_t{0}), false}).first;
+    Slot& slot = it->second;
+    if (slot.batch == openNumber_) return {&slot, &open_.rows[slot.row]};
+    slot.batch = openNumber_;
+    slot.row = static_cast<uint32_t>(open_.rows.size());
+    Row& row = open_.rows.emplace_back();
+    row.keyAt = static_cast<uint32_t>(open_.text.size());
+    row.keySize = static_cast<uint32_t>(key.size());
+    open_.text.append(key);
+    return {&slot, &row};
+}
+
+void SqliteKeyValueStore::SetText(Row& row, std::string_view text) {
+    // A second string for the key in one frame leaves the first one's bytes unused until the
+    // batch is written.
+    row.textAt = static_cast<uint32_t>(open_.text.size());
+    row.textSize = static_cast<uint32_t>(text.size());
+    open_.text.append(text);
 }
 
 sqlite3_stmt* SqliteKeyValueStore::Bound(Statement statement, std::string_view key) {
@@ -635,28 +654,27 @@ sqlite3_stmt* SqliteKeyValueStore::Bound(Statement statement, std::string_view k
     return s;
 }
 
-// The waiting change of the key, else what the file holds; null when the key is not there.
+// Null when the key is not there.
 const SqliteKeyValueStore::Value* SqliteKeyValueStore::Lookup(std::string_view key) const {
-    if (const Change* change = PendingFor(key)) return *change ? &**change : nullptr;
-    auto it = committed_.find(key);
-    return it != committed_.end() ? &it->second : nullptr;
+    auto it = values_.find(key);
+    return it != values_.end() && it->second.present ? &it->second.value : nullptr;
 }
 
 bool SqliteKeyValueStore::LoadSaved(std::string& problem) {
-    committed_.clear();
+    values_.clear();
     sqlite3_stmt* s = statements_[kAll];
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         std::string key = ColumnText(s, 0);
         switch (sqlite3_column_int(s, 1)) {
             case kIntType:
-                committed_.emplace(std::move(key), static_cast<int32_t>(sqlite3_column_int(s, 2)));
+                values_.emplace(std::move(key), Slot{static_cast<int32_t>(sqlite3_column_int(s, 2))});
                 break;
             case kFloatType:
-                committed_.emplace(std::move(key), ColumnFloat(s, 3));
+                values_.emplace(std::move(key), Slot{ColumnFloat(s, 3)});
                 break;
             case kStringType:
-                committed_.emplace(std::move(key), ColumnText(s, 4));
+                values_.emplace(std::move(key), Slot{ColumnText(s, 4)});
                 break;
             default:
                 break;  // written by something else; no typed get could answer it either
@@ -679,7 +697,11 @@ int32_t SqliteKeyValueStore::GetInt(std::string_view key, int32_t def) {
 }
 
 void SqliteKeyValueStore::SetInt(std::string_view key, int32_t value) {
-    Set(key, Value(value));
+    auto [slot, row] = OpenRow(key);
+    slot->value = value;
+    slot->present = true;
+    row->kind = Row::Kind::Int;
+    row->i = value;
 }
 
 float SqliteKeyValueStore::GetFloat(std::string_view key, float def) {
@@ -689,7 +711,11 @@ float SqliteKeyValueStore::GetFloat(std::string_view key, float def) {
 }
 
 void SqliteKeyValueStore::SetFloat(std::string_view key, float value) {
-    Set(key, Value(value));
+    auto [slot, row] = OpenRow(key);
+    slot->value = value;
+    slot->present = true;
+    row->kind = Row::Kind::Float;
+    row->f = value;
 }
 
 std::string SqliteKeyValueStore::GetString(std::string_view key, std::string_view def) {
@@ -699,32 +725,36 @@ std::string SqliteKeyValueStore::GetString(std::string_view key, std::string_vie
 }
 
 void SqliteKeyValueStore::SetString(std::string_view key, std::string_view value) {
-    Set(key, Value(std::string(value)));
+    auto [slot, row] = OpenRow(key);
+    if (std::string* text = std::get_if<std::string>(&slot->value)) {
+        text->assign(value);
+    } else {
+        slot->value = std::string(value);
+    }
+    slot->present = true;
+    row->kind = Row::Kind::String;
+    SetText(*row, value);
 }
 
 void SqliteKeyValueStore::DeleteKey(std::string_view key) {
-    Set(key, std::nullopt);
+    auto [slot, row] = OpenRow(key);
+    slot->present = false;
+    row->kind = Row::Kind::Delete;
 }
 
 void SqliteKeyValueStore::DeleteAll() {
-    pending_.clear();
-    pendingDeleteAll_ = true;
+    values_.clear();
+    open_.Clear();
+    open_.deleteAll = true;
 }
 
 std::vector<KeyValueStore::Entry> SqliteKeyValueStore::All() {
     Stopwatch watch(micros_);
-    std::map<std::string, Value, std::less<>> merged;
-    if (!pendingDeleteAll_) merged.insert(committed_.begin(), committed_.end());
-    for (const auto& [key, change] : pending_) {
-        if (change) {
-            merged.insert_or_assign(key, *change);
-        } else {
-            merged.erase(key);
-        }
-    }
     std::vector<Entry> all;
-    all.reserve(merged.size());
-    for (auto& [key, value] : merged) all.push_back(Entry{key, std::move(value)});
+    all.reserve(values_.size());
+    for (const auto& [key, slot] : values_)
+        if (slot.present) all.push_back(Entry{key, slot.value});
+    std::sort(all.begin(), all.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
     return all;
 }
 
@@ -743,24 +773,31 @@ bool SqliteKeyValueStore::WriteBatches(std::string& problem) {
     // the file's pages come out the same however the batches were grouped.
     for (auto batch = taken_.begin(); ok && batch != taken_.end(); ++batch) {
         ok = !batch->deleteAll || step(kDeleteAll);
-        for (auto it = batch->changes.begin(); ok && it != batch->changes.end(); ++it) {
-            const std::string& key = it->first;
-            const Change& change = it->second;
-            if (!change) {
-                ok = step(kDelete, Bound(kDelete, key));
-            } else if (const int32_t* i = std::get_if<int32_t>(&*change)) {
-                sqlite3_stmt* s = Bound(kSetInt, key);
-                sqlite3_bind_int(s, 2, *i);
-                ok = step(kSetInt, s);
-            } else if (const float* f = std::get_if<float>(&*change)) {
-                sqlite3_stmt* s = Bound(kSetFloat, key);
-                sqlite3_bind_double(s, 2, *f);
-                ok = step(kSetFloat, s);
-            } else {
-                const std::string& text = std::get<std::string>(*change);
-                sqlite3_stmt* s = Bound(kSetString, key);
-                sqlite3_bind_text(s, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-                ok = step(kSetString, s);
+        for (auto row = batch->rows.begin(); ok && row != batch->rows.end(); ++row) {
+            const std::string_view key = batch->Key(*row);
+            switch (row->kind) {
+                case Row::Kind::Delete:
+                    ok = step(kDelete, Bound(kDelete, key));
+                    break;
+                case Row::Kind::Int: {
+                    sqlite3_stmt* s = Bound(kSetInt, key);
+                    sqlite3_bind_int(s, 2, row->i);
+                    ok = step(kSetInt, s);
+                    break;
+                }
+                case Row::Kind::Float: {
+                    sqlite3_stmt* s = Bound(kSetFloat, key);
+                    sqlite3_bind_double(s, 2, row->f);
+                    ok = step(kSetFloat, s);
+                    break;
+                }
+                case Row::Kind::String: {
+                    const std::string_view text = batch->Text(*row);
+                    sqlite3_stmt* s = Bound(kSetString, key);
+                    sqlite3_bind_text(s, 2, TextOf(text), static_cast<int>(text.size()), SQLITE_STATIC);
+                    ok = step(kSetString, s);
+                    break;
+                }
             }
         }
     }
@@ -783,34 +820,31 @@ void SqliteKeyValueStore::PickUpProblem() {
 void SqliteKeyValueStore::Commit() {
     Stopwatch watch(micros_);
     PickUpProblem();
-    if (pending_.empty() && !pendingDeleteAll_) return;
-    Batch batch;
-    batch.frame = Time::frameCount;
-    batch.handed = std::chrono::steady_clock::now();
-    batch.deleteAll = pendingDeleteAll_;
-    if (pendingDeleteAll_) committed_.clear();
-    batch.changes.reserve(pending_.size());
-    // Taken out of the map node by node: the keys move into the batch, uncopied.
-    while (!pending_.empty()) {
-        auto node = pending_.extract(pending_.begin());
-        if (node.mapped()) {
-            committed_.insert_or_assign(node.key(), *node.mapped());
-        } else {
-            committed_.erase(node.key());
-        }
-        batch.changes.emplace_back(std::move(node.key()), std::move(node.mapped()));
+    if (open_.rows.empty() && !open_.deleteAll) return;
+    // The keys this frame deleted leave the game's view with it.
+    for (const Row& row : open_.rows) {
+        if (row.kind != Row::Kind::Delete) continue;
+        auto it = values_.find(open_.Key(row));
+        if (it != values_.end() && !it->second.present) values_.erase(it);
     }
-    pendingDeleteAll_ = false;
-    if (readOnly_ || !db_) return;
+    ++openNumber_;
+    if (readOnly_ || !db_) {
+        open_.Clear();
+        return;
+    }
+    open_.frame = Time::frameCount;
+    open_.handed = watch.Started();
     if (!writer_.joinable()) {
-        queue_.push_back(std::move(batch));
+        queue_.push_back(std::move(open_));
+        TakeSpare();
         Drain(false);
         PickUpProblem();
         return;
     }
     std::unique_lock lock(mutex_);
-    const auto handed = batch.handed;
-    queue_.push_back(std::move(batch));
+    const auto handed = open_.handed;
+    queue_.push_back(std::move(open_));
+    TakeSpare();
     // A writer backing off is woken only to fold a long queue.
     if (idle_ && backingOff_ && queue_.size() >= kFoldBatches) wake_.notify_one();
     // Past the bound the game waits for the disk: a kill must not take more than that with it.
@@ -886,7 +920,7 @@ void SqliteKeyValueStore::WriterLoop() {
 
 void SqliteKeyValueStore::Drain(bool now) {
     {
-        std::lock_guard lock(mutex_);
+        const auto lock = WriterLock();
         if (taken_.empty()) {
             taken_.swap(queue_);
         } else {
@@ -898,23 +932,34 @@ void SqliteKeyValueStore::Drain(bool now) {
     }
     if (taken_.empty()) return;
     takenChanges_ = 0;
-    for (const Batch& b : taken_) takenChanges_ += b.changes.size() + (b.deleteAll ? 1 : 0);
+    for (const Batch& b : taken_) takenChanges_ += b.rows.size() + (b.deleteAll ? 1 : 0);
     if (takenChanges_ > kFoldChanges || taken_.size() > kFoldBatches) {
         // One change a key, in key order, after the last delete-all of them.
         Batch folded;
         folded.frame = taken_.back().frame;
         folded.handed = taken_.front().handed;
-        std::map<std::string, Change, std::less<>> last;
-        for (Batch& b : taken_) {
+        std::map<std::string_view, std::pair<const Batch*, const Row*>, std::less<>> last;
+        for (const Batch& b : taken_) {
             if (b.deleteAll) {
                 last.clear();
                 folded.deleteAll = true;
             }
-            for (auto& [key, change] : b.changes) last.insert_or_assign(std::move(key), std::move(change));
+            for (const Row& row : b.rows) last.insert_or_assign(b.Key(row), std::make_pair(&b, &row));
         }
-        folded.changes.assign(std::make_move_iterator(last.begin()), std::make_move_iterator(last.end()));
+        folded.rows.reserve(last.size());
+        for (const auto& [key, from] : last) {
+            Row row = *from.second;
+            row.keyAt = static_cast<uint32_t>(folded.text.size());
+            folded.text.append(key);
+            if (row.kind == Row::Kind::String) {
+                const std::string_view text = from.first->Text(*from.second);
+                row.textAt = static_cast<uint32_t>(folded.text.size());
+                folded.text.append(text);
+            }
+            folded.rows.push_back(row);
+        }
         taken_.clear();
-        takenChanges_ = folded.changes.size() + (folded.deleteAll ? 1 : 0);
+        takenChanges_ = folded.rows.size() + (folded.deleteAll ? 1 : 0);
         taken_.push_back(std::move(folded));
     }
     if (!now && failedCommits_ > 0 && std::chrono::steady_clock::now() < nextTry_) {
@@ -924,12 +969,34 @@ void SqliteKeyValueStore::Drain(bool now) {
     }
     std::string problem;
     if (WriteBatches(problem)) {
-        Written();
+        written_.swap(taken_);
+        Written(written_.back().frame);
     } else {
         WriteFailed(problem);
     }
-    std::lock_guard lock(mutex_);
+    const auto lock = WriterLock();
     takenBatches_ = taken_.size();
+    // Their buffers go back to Commit, a few of them: enough for the frames between two writes.
+    for (Batch& b : written_) {
+        if (spare_.size() >= kSpareBatches) break;
+        b.Clear();
+        spare_.push_back(std::move(b));
+    }
+    written_.clear();
+}
+
+std::unique_lock<std::mutex> SqliteKeyValueStore::WriterLock() {
+    // Without a writer's thread nobody else touches what the lock guards.
+    return threaded_ ? std::unique_lock(mutex_) : std::unique_lock<std::mutex>();
+}
+
+void SqliteKeyValueStore::TakeSpare() {
+    if (spare_.empty()) {
+        open_ = Batch{};
+        return;
+    }
+    open_ = std::move(spare_.back());
+    spare_.pop_back();
 }
 
 void SqliteKeyValueStore::Publish(std::string problem) {
@@ -939,7 +1006,7 @@ void SqliteKeyValueStore::Publish(std::string problem) {
     ++problemVersion_;
 }
 
-void SqliteKeyValueStore::Written() {
+void SqliteKeyValueStore::Written(int64_t frame) {
     if (failedCommits_ > 0) {
         Log::Info("SqliteKeyValueStore: " + path_.string() + " is written again after " +
                   std::to_string(failedCommits_) + " failed attempts; everything is saved");
@@ -950,8 +1017,6 @@ void SqliteKeyValueStore::Written() {
         }
         Publish("");
     }
-    const int64_t frame = taken_.back().frame;
-    taken_.clear();
     takenChanges_ = 0;
     const int commits = ++commits_;
     RestartLogIfLong();

@@ -6,10 +6,8 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -101,7 +99,7 @@ class SqliteKeyValueStore final : public KeyValueStore {
     // own storage after each).
     int Commits() const { return commits_.load(); }
     // Changes of the current frame, not yet handed over.
-    size_t PendingChanges() const { return pending_.size() + (pendingDeleteAll_ ? 1 : 0); }
+    size_t PendingChanges() const { return open_.rows.size() + (open_.deleteAll ? 1 : 0); }
     // Batches handed over and not yet on the file: what a kill now would lose.
     size_t QueuedBatches();
     // Times Commit waited for the writer because kMostUnwritten was reached.
@@ -142,15 +140,41 @@ class SqliteKeyValueStore final : public KeyValueStore {
     };
     enum class OpenResult { Ok, Damaged, Unavailable, ReadOnly };
     using Value = std::variant<int32_t, float, std::string>;
-    // A pending change: a value, or none for a deleted key.
-    using Change = std::optional<Value>;
-    // One commit's changes, in key order, and the frame it ended.
+    // One change of a batch. Its key and string value are spans of the batch's text, so that a
+    // frame's batch costs no allocation once its buffers have grown (they are handed back by the
+    // writer and used again).
+    struct Row {
+        enum class Kind : uint8_t { Delete, Int, Float, String };
+        uint32_t keyAt = 0;
+        uint32_t keySize = 0;
+        uint32_t textAt = 0;
+        uint32_t textSize = 0;
+        Kind kind = Kind::Delete;
+        int32_t i = 0;
+        float f = 0.0f;
+    };
+    // One commit's changes, a row a key in the order the frame first changed them, and the frame
+    // it ended.
     struct Batch {
         int64_t frame = 0;
         // When Commit handed it over.
         std::chrono::steady_clock::time_point handed{};
         bool deleteAll = false;
-        std::vector<std::pair<std::string, Change>> changes;
+        std::string text;
+        std::vector<Row> rows;
+
+        std::string_view Key(const Row& row) const { return {text.data() + row.keyAt, row.keySize}; }
+        std::string_view Text(const Row& row) const { return {text.data() + row.textAt, row.textSize}; }
+        void Clear();
+    };
+    // A key as the game sees it, and where the open batch holds its change.
+    struct Slot {
+        Value value;
+        // False for a key the open batch deletes: the slot goes with that batch's commit.
+        bool present = true;
+        // The open batch's number when it changed this key, and the row it did it in.
+        uint64_t batch = 0;
+        uint32_t row = 0;
     };
 
     explicit SqliteKeyValueStore(std::filesystem::path path);
@@ -158,12 +182,12 @@ class SqliteKeyValueStore final : public KeyValueStore {
     OpenResult OpenReadOnly(const std::string& reason, std::string& problem);
     OpenResult Check(std::string& problem);
     void Close();
-    // The pending change of the key, or null when the database answers.
-    const Change* PendingFor(std::string_view key) const;
     const Value* Lookup(std::string_view key) const;
-    // Reads the whole table into saved_.
+    // Reads the whole table into values_.
     bool LoadSaved(std::string& problem);
-    void Set(std::string_view key, Change change);
+    // The open batch's row for the key, made on its first change this frame, and its slot.
+    std::pair<Slot*, Row*> OpenRow(std::string_view key);
+    void SetText(Row& row, std::string_view text);
     sqlite3_stmt* Bound(Statement statement, std::string_view key);
     void StopWriter();
     void PickUpProblem();
@@ -173,7 +197,12 @@ class SqliteKeyValueStore final : public KeyValueStore {
     // Takes the waiting batches and writes them; `now` ignores the wait after a failure.
     void Drain(bool now);
     bool WriteBatches(std::string& problem);
-    void Written();
+    // `frame` is the last frame the transaction held.
+    void Written(int64_t frame);
+    // Holds mutex_ where the writer has a thread of its own.
+    std::unique_lock<std::mutex> WriterLock();
+    // The open batch becomes a spare one (under mutex_ where the writer has a thread).
+    void TakeSpare();
     void WriteFailed(const std::string& reason);
     void Publish(std::string problem);
     void RestartLogIfLong();
@@ -184,16 +213,17 @@ class SqliteKeyValueStore final : public KeyValueStore {
     sqlite3* db_ = nullptr;
     std::array<sqlite3_stmt*, kStatementCount> statements_{};
 
-    // The game's thread only. What the file holds with every batch handed over applied, read
-    // once at open: the game reads its save every frame, and a read of the file can wait
-    // milliseconds behind the disk.
+    // The game's thread only. What the file holds with every batch handed over and the open
+    // batch applied, read once at open: the game reads its save every frame, and a read of the
+    // file can wait milliseconds behind the disk.
     struct KeyHash {
         using is_transparent = void;
         size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
     };
-    std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> committed_;
-    std::map<std::string, Change, std::less<>> pending_;
-    bool pendingDeleteAll_ = false;
+    std::unordered_map<std::string, Slot, KeyHash, std::equal_to<>> values_;
+    // This frame's changes, and its number (counted from 1).
+    Batch open_;
+    uint64_t openNumber_ = 1;
     // Set for a save opened read-only: nothing is ever written.
     bool readOnly_ = false;
     std::string problem_;
@@ -206,6 +236,8 @@ class SqliteKeyValueStore final : public KeyValueStore {
     std::condition_variable wake_;
     std::condition_variable drained_;
     std::vector<Batch> queue_;
+    // Written batches, emptied, for Commit to fill again.
+    std::vector<Batch> spare_;
     // Batches the writer has taken off the queue and not written yet, and when the oldest of
     // them was handed over.
     size_t takenBatches_ = 0;
@@ -226,6 +258,8 @@ class SqliteKeyValueStore final : public KeyValueStore {
     // The writer's own (the game's thread's where there is no writer thread, and before it
     // starts and after it ends). Batches taken off the queue stay here until they are written.
     std::vector<Batch> taken_;
+    // Just written, on their way to spare_ (a member so that the three vectors keep their room).
+    std::vector<Batch> written_;
     size_t takenChanges_ = 0;
     int failedCommits_ = 0;
     std::chrono::steady_clock::time_point nextTry_{};
@@ -235,6 +269,8 @@ class SqliteKeyValueStore final : public KeyValueStore {
     int64_t pageSize_ = 4096;
     int walFrames_ = 0;
     std::unique_ptr<SqliteCheckpointer> checkpointer_;
+    // Set before the writer's thread starts; never changes after.
+    bool threaded_ = false;
     std::thread writer_;
 };
 

@@ -527,6 +527,37 @@ TEST_P(SqliteKeyValueStoreWrites, TheLogStaysShortUnderACommitEveryFrame) {
     EXPECT_EQ(ReadInt(file, "coins"), kFrames - 1);
 }
 
+// Frames of random changes: some frames change a few keys several times each (a string, then
+// a number, then a delete...), keys are short and long, strings differ in length and letters.
+void PlayRandomFrames(KeyValueStore& store, int frames) {
+    uint32_t r = 12345;
+    auto next = [&r] { return r = r * 1664525u + 1013904223u, r >> 8; };
+    for (int frame = 0; frame < frames; ++frame) {
+        const uint32_t keys = frame % 7 == 0 ? 3 : 200;
+        for (uint32_t n = next() % 6; n > 0; --n) {
+            const uint32_t k = next() % keys;
+            const std::string key =
+                k % 3 == 0 ? "k" + std::to_string(k) : "aLongerKeyOfTheSave_" + std::to_string(k);
+            switch (next() % 4) {
+                case 0:
+                    store.SetInt(key, static_cast<int32_t>(next()));
+                    break;
+                case 1:
+                    store.SetFloat(key, static_cast<float>(next() % 1000) / 8.0f);
+                    break;
+                case 2:
+                    store.SetString(key,
+                                    std::string(next() % 300, static_cast<char>('a' + next() % 26)) + key);
+                    break;
+                default:
+                    store.DeleteKey(key);
+            }
+        }
+        if (frame == frames / 2) store.DeleteAll();
+        store.Commit();
+    }
+}
+
 // However the writer's thread groups the frames, the file ends up byte for byte as when every
 // frame is its own transaction, and holds what the game reads.
 TEST(SqliteKeyValueStore, TheWritersThreadWritesTheSameFileAsCommitsInTheFrame) {
@@ -539,28 +570,7 @@ TEST(SqliteKeyValueStore, TheWritersThreadWritesTheSameFileAsCommitsInTheFrame) 
         std::vector<KeyValueStore::Entry> seen;
         {
             auto store = SqliteKeyValueStore::Open(file, mode);
-            uint32_t r = 12345;
-            auto next = [&r] { return r = r * 1664525u + 1013904223u, r >> 8; };
-            for (int frame = 0; frame < 3000; ++frame) {
-                for (uint32_t n = next() % 5; n > 0; --n) {
-                    const std::string key = "k" + std::to_string(next() % 200);
-                    switch (next() % 4) {
-                        case 0:
-                            store->SetInt(key, static_cast<int32_t>(next()));
-                            break;
-                        case 1:
-                            store->SetFloat(key, static_cast<float>(next() % 1000) / 8.0f);
-                            break;
-                        case 2:
-                            store->SetString(key, std::string(next() % 300, 'x'));
-                            break;
-                        default:
-                            store->DeleteKey(key);
-                    }
-                }
-                if (frame == 1500) store->DeleteAll();
-                store->Commit();
-            }
+            PlayRandomFrames(*store, 3000);
             seen = store->All();
         }
         auto reopened = SqliteKeyValueStore::Open(file, SqliteKeyValueStore::Writes::InCommit);
@@ -570,6 +580,43 @@ TEST(SqliteKeyValueStore, TheWritersThreadWritesTheSameFileAsCommitsInTheFrame) 
     }
     EXPECT_EQ(files[0].size(), files[1].size());
     EXPECT_TRUE(files[0] == files[1]) << "the files differ";
+}
+
+// While another program holds the file, the frames wait and are folded into one change a key;
+// once it lets go, the file holds what the game read, every kind of change included.
+TEST_P(SqliteKeyValueStoreWrites, FramesFoldedWhileTheFileIsHeldWriteWhatTheGameRead) {
+    test::TempDir dir;
+    const fs::path file = dir / "save.db";
+    std::vector<KeyValueStore::Entry> seen;
+    {
+        auto store = SqliteKeyValueStore::Open(file, GetParam());
+        store->SetString("kept", "from before");
+        ASSERT_TRUE(store->Flush());
+        sqlite3* locker = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &locker), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(locker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        LogCapture log;
+        // Past the fold's limits: some 7,500 changes in 3,000 frames, then 4,200 frames.
+        PlayRandomFrames(*store, 3000);
+        // Frames that change one key only, so that a last fold holds every key's last change.
+        for (int frame = 0; frame < 4200; ++frame) {
+            store->SetInt("tick", frame);
+            store->Commit();
+        }
+        store->SetString("last", "frame");
+        store->Commit();
+        EXPECT_FALSE(store->Flush());
+        EXPECT_EQ(ReadInt(file, "k0"), std::nullopt);
+        ASSERT_EQ(sqlite3_exec(locker, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(locker);
+        seen = store->All();
+        EXPECT_TRUE(store->Flush());
+    }
+    EXPECT_FALSE(seen.empty());
+    auto reopened = SqliteKeyValueStore::Open(file, SqliteKeyValueStore::Writes::InCommit);
+    EXPECT_EQ(reopened->All(), seen);
+    EXPECT_FALSE(reopened->HasKey("kept"));  // the delete-all of the middle frame reached the file
+    EXPECT_EQ(reopened->GetString("last", ""), "frame");
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SqliteKeyValueStoreWrites,
