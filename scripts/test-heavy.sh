@@ -10,24 +10,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 SEEDS="${1:-10}"
 [[ $SEEDS =~ ^[1-9][0-9]*$ ]] || { echo "test-heavy.sh: SEEDS must be a positive number" >&2; exit 2; }
-start=$(date +%s)
-report() {
-  local rc=$? s=$(($(date +%s) - start))
-  echo "test-heavy.sh: $([ "$rc" = 0 ] && echo passed || echo FAILED) in $((s / 60)) min $((s % 60)) s" >&2
-}
-trap report EXIT
+source scripts/lib/builds.bash
+trap 'timed_run_report test-heavy.sh' EXIT
 
-./scripts/setup.sh
-cmake --preset release >/dev/null
-cmake --build --preset release
-cmake --preset debug >/dev/null
-cmake --build --preset debug
+build_both
 
 source tests/e2e/autoplay-checks.bash
 fail() { echo "FAIL: $*" >&2; exit 1; }
 json_get() { python3 -c "import json,sys; d=json.loads(sys.argv[1]); print($2)" "$1"; }
 WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"; report' EXIT
+trap 'rc=$?; rm -rf "$WORK"; timed_run_report test-heavy.sh "$rc"' EXIT
 for build in release debug; do
   for ads in watch fail close; do
     for ((seed = 0; seed < SEEDS; seed++)); do

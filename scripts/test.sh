@@ -6,16 +6,8 @@
 # The heavier forms (long soaks, fuzzing campaigns, every seed) are scripts/test-heavy.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-start=$(date +%s)
-report() {
-  local rc=$? s=$(($(date +%s) - start))
-  echo "test.sh: $([ "$rc" = 0 ] && echo passed || echo FAILED) in $((s / 60)) min $((s % 60)) s" >&2
-}
-trap report EXIT
+source scripts/lib/builds.bash
+trap 'timed_run_report test.sh' EXIT
 
-./scripts/setup.sh
-cmake --preset release >/dev/null
-cmake --build --preset release
-cmake --preset debug >/dev/null
-cmake --build --preset debug
+build_both
 ctest --preset debug -j "$(($(nproc) + 1))"
