@@ -7,6 +7,8 @@
 #   scripts/web.sh --build-only    set up and build, no server
 #   scripts/web.sh --test          set up, build, then the web tests: the simulator under node
 #                                  against the native one, and the page in headless Chromium
+#   scripts/web.sh --lighthouse    set up, build, then Lighthouse's mobile figures for the page
+#                                  (tests/web/lighthouse.sh; figures, not a test)
 #
 # The first run installs emscripten and chromium and builds SDL2, SDL2_mixer, Bullet and SQLite
 # for WebAssembly from Debian's sources (scripts/web-deps.sh; some minutes, cached afterwards).
@@ -20,10 +22,11 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --build-only) mode=build ;;
     --test) mode=test ;;
+    --lighthouse) mode=lighthouse ;;
     --port) port="${2:?--port needs a number}"; shift ;;
     --port=*) port="${1#--port=}" ;;
     --screenshot) shot="${2:?--screenshot needs a file}"; shift ;;
-    -h|--help) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "web.sh: unknown option $1 (try --help)" >&2; exit 2 ;;
   esac
   shift
@@ -52,15 +55,24 @@ for ext in js wasm data; do
   compgen -G "build/web/poolpark.*.$ext.br" >/dev/null || { echo "web.sh: build/web has no poolpark.<hash>.$ext.br" >&2; exit 1; }
 done
 
+# The browser test's driver and Lighthouse come from npm: Debian's node and npm unless the machine
+# has its own.
+need_node() {
+  if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+    SUDO=""
+    [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+    $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends nodejs npm
+  fi
+}
+
 case "$mode" in
   build) exit 0 ;;
+  lighthouse)
+    need_node
+    exec bash tests/web/lighthouse.sh build/web
+    ;;
   test)
-    # The browser test's driver comes from npm: Debian's node and npm unless the machine has its own.
-    if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
-      SUDO=""
-      [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-      $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends nodejs npm
-    fi
+    need_node
     # The native simulator to compare with.
     cmake --preset release >/dev/null
     cmake --build --preset release --target poolpark-sim

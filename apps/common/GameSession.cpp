@@ -198,6 +198,58 @@ void GameSession::UseInput(std::unique_ptr<InputSource> input) {
 }
 
 void GameSession::LoadPark() {
+    while (LoadParkStep(std::chrono::duration<double>::max())) {
+    }
+}
+
+bool GameSession::LoadParkStep(std::chrono::duration<double> budget) {
+    const auto start = std::chrono::steady_clock::now();
+    if (!parkBegun_) {
+        parkBegun_ = true;
+        parkPieces_.clear();
+        parkPieces_.push_back([this] { BeginPark(); });
+    }
+    while (!parkPieces_.empty()) {
+        const std::function<void()> piece = std::move(parkPieces_.front());
+        parkPieces_.pop_front();
+        RunParkPiece(piece);
+        if (std::chrono::steady_clock::now() - start >= budget) break;
+    }
+    return !parkPieces_.empty();
+}
+
+void GameSession::RunParkPiece(const std::function<void()>& piece) {
+    const std::filesystem::path templates = settings_.assetsDir / "templates";
+    // A failed load is over: a next call would begin it again.
+    const auto abandon = [this] {
+        parkPieces_.clear();
+        parkBegun_ = false;
+    };
+    try {
+        piece();
+    } catch (const LayoutError& e) {
+        abandon();
+        // A template that is missing because its whole file is gone is blamed on that file, not
+        // on the first file that names one of its templates.
+        if (std::string_view(e.what()).find("no template named") != std::string_view::npos) {
+            for (const char* file : kParkTemplateFiles) {
+                std::error_code ec;
+                if (!std::filesystem::exists(templates / file, ec))
+                    throw StartupError((templates / file).string() +
+                                       ": no such file (the park's templates need it)");
+            }
+        }
+        throw StartupError(e.what());
+    } catch (const ModelError& e) {
+        abandon();
+        throw StartupError(e.what());
+    } catch (...) {
+        abandon();
+        throw;
+    }
+}
+
+void GameSession::BeginPark() {
     // Every launch begins its lines in the events file with a marker, its "t" restarting at 0.
     const int launch = SaturatingAdd(store_->GetInt(kLaunchCountKey, 0), 1);
     store_->SetInt(kLaunchCountKey, launch);
@@ -225,34 +277,27 @@ void GameSession::LoadPark() {
     // entirely or not at all. Also after focus changes and quit (World runs the hook then).
     world_->AddFrameEndHook([this] { store_->Commit(); });
     Scene& scene = world_->GetScene();
-    const std::filesystem::path templates = settings_.assetsDir / "templates";
-    scene.SetTemplateFolder(templates);
-    try {
-        scene.LoadAllTemplates();
+    scene.SetTemplateFolder(settings_.assetsDir / "templates");
+    // One template a piece, then the layout, then the models it and the templates name.
+    for (const std::string& name : scene.TemplateNames())
+        parkPieces_.push_back([&scene, name] { scene.LoadTemplateOrThrow(name); });
+    parkPieces_.push_back([this, &scene] {
         scene.LoadLayout(settings_.assetsDir / "layout" / "park.json");
-    } catch (const LayoutError& e) {
-        // A template that is missing because its whole file is gone is blamed on that file, not
-        // on the first file that names one of its templates.
-        if (std::string_view(e.what()).find("no template named") != std::string_view::npos) {
-            for (const char* file : kParkTemplateFiles) {
-                std::error_code ec;
-                if (!std::filesystem::exists(templates / file, ec))
-                    throw StartupError((templates / file).string() +
-                                       ": no such file (the park's templates need it)");
-            }
-        }
-        throw StartupError(e.what());
-    }
-    // Every model the park or a template names, read now: a broken file stops the start.
-    ModelCache& models = ModelCache::Shared();
-    models.SetFolder(settings_.assetsDir / "models");
-    int modelCount = 0;
-    try {
-        modelCount = SceneModels::Preload(scene, models);
-    } catch (const ModelError& e) {
-        throw StartupError(e.what());
-    }
+        // Every model the park or a template names, read now: a broken file stops the start.
+        ModelCache& models = ModelCache::Shared();
+        models.SetFolder(settings_.assetsDir / "models");
+        for (const std::string& model : SceneModels::Names(scene))
+            parkPieces_.push_back([&models, model] { models.Load(model); });
+        parkPieces_.push_back([this] { FinishPark(); });
+    });
+}
+
+void GameSession::FinishPark() {
+    Scene& scene = world_->GetScene();
+    // The nodes and joints the renderers name, on models that are all read by now.
+    const int modelCount = SceneModels::Preload(scene, ModelCache::Shared());
     store_->Commit();
+    parkBegun_ = false;
     Log::Info("park loaded: " + std::to_string(scene.ObjectCount()) + " objects, " +
               std::to_string(modelCount) + " models");
 }

@@ -14,7 +14,10 @@
 #include "engine/time/World.h"
 #include "game/core/SaveSchema.h"
 
+#include <chrono>
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -71,6 +74,11 @@ class GameSession {
     void UseInput(std::unique_ptr<InputSource> input);
     // Makes the world and loads the park (throws StartupError).
     void LoadPark();
+    // The same load in pieces, for a caller that goes back to its event loop between them (a
+    // browser's page, which would otherwise not answer for the whole load): each call goes on with
+    // the next pieces (a template, the layout, a model) for about `budget`, at least one piece,
+    // and says whether more remains. Throws as LoadPark does.
+    bool LoadParkStep(std::chrono::duration<double> budget);
 
     // At the end of this frame, between the old scene and the new: the save moves aside (renamed
     // "save.db.reset-<date>", never deleted), a fresh one opens with the player's settings carried
@@ -112,6 +120,11 @@ class GameSession {
     };
 
     void StartOverSave();
+    // The park's load: its first piece makes the world and queues the others.
+    void BeginPark();
+    void FinishPark();
+    // A piece of the park's load, its layout or model error turned into the start's.
+    void RunParkPiece(const std::function<void()>& piece);
 
     Settings settings_;
     SessionControls controls_{*this};
@@ -128,6 +141,8 @@ class GameSession {
     std::unique_ptr<AudioService> audio_;
     std::unique_ptr<InputSource> input_;
     std::unique_ptr<World> world_;
+    std::deque<std::function<void()>> parkPieces_;
+    bool parkBegun_ = false;
 };
 
 }  // namespace pp

@@ -9,6 +9,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <exception>
 #include <iostream>
@@ -31,7 +32,13 @@ constexpr const char* kScratchFolder = "/tmp/poolpark";
 
 std::vector<std::string> gArgs;
 std::unique_ptr<WindowPlatform::Game> gGame;
+// Whether the start's pieces are all done (the session exists from then on).
+bool gStarted = false;
+bool gFirstPiece = true;
 bool gFirstFrame = true;
+// The start runs in pieces of about this much work, each its own task of the page: a page busy
+// longer than about 50 ms at a time does not answer a tap, and its loading bar stands still.
+constexpr std::chrono::duration<double> kStartPiece{0.008};
 // The save's commits already copied to IndexedDB, and whether a copy is under way.
 int gSyncedCommits = 0;
 bool gSyncing = false;
@@ -57,7 +64,7 @@ void Fatal(const std::string& message) {
 // Copies the save folder's changed files to IndexedDB; one copy at a time, the next one starts
 // from its answer when more was committed meanwhile.
 void SyncSave() {
-    if (gSyncing || !gGame || emscripten_get_now() < gRetryAt) return;
+    if (gSyncing || !gStarted || emscripten_get_now() < gRetryAt) return;
     const int commits = gGame->Session().SaveFile().Commits();
     if (commits == gSyncedCommits) return;
     gSyncing = true;
@@ -127,7 +134,7 @@ void OneFrame() {
 // its focus does, from the next frame. The page tells (visibilitychange, pagehide, the
 // orientation) and mutes its sound itself.
 void Pause(bool paused, bool hidden, const std::string& why) {
-    if (!gGame) return;
+    if (!gStarted) return;
     Log::Info(why + (paused ? ": play paused" : ": play resumes"));
     if (hidden) {
         gGame->Session().GetWorld().Focus(!paused);
@@ -141,6 +148,46 @@ void Pause(bool paused, bool hidden, const std::string& why) {
     event.window.event = paused ? SDL_WINDOWEVENT_FOCUS_LOST : SDL_WINDOWEVENT_FOCUS_GAINED;
     event.window.windowID = SDL_GetWindowID(window);
     SDL_PushEvent(&event);
+}
+
+// The start's next piece; the next one follows in a task of its own, the frames after the last.
+// The first piece opens the window, which shows the sky: the page's next frame presents it
+// before the save and the park are read (a page in a background tab draws no frames: a timer
+// goes on there).
+void StartPiece() {
+    try {
+        const bool more = gGame->StartStep(kStartPiece);
+        if (gFirstPiece) {
+            gFirstPiece = false;
+            // clang-format off
+            EM_ASM({
+                var gone = false;
+                var next = function () {
+                    if (!gone) Module.ppNextPiece();
+                    gone = true;
+                };
+                requestAnimationFrame(function () {
+                    if (typeof Module.onFirstShown == 'function') Module.onFirstShown();
+                    next();
+                });
+                setTimeout(next, 250);
+            });
+            // clang-format on
+            return;
+        }
+        if (more) {
+            EM_ASM({ Module.ppNextPiece(); });
+            return;
+        }
+        gStarted = true;
+        gSyncedCommits = 0;
+        SyncSave();
+        // The browser calls the frames at the display's pace.
+        emscripten_set_main_loop(OneFrame, 0, EM_FALSE);
+    } catch (const std::exception& e) {
+        Log::Error(e.what());
+        Fatal(e.what());
+    }
 }
 
 void Start() {
@@ -181,10 +228,17 @@ void WindowPlatform::SetContextAttributes() {
 
 int WindowPlatform::RunFrames(std::unique_ptr<Game> game) {
     gGame = std::move(game);
-    gSyncedCommits = 0;
-    SyncSave();
-    // The browser calls the frames at the display's pace; this returns at once.
-    emscripten_set_main_loop(OneFrame, 0, EM_FALSE);
+    // A message to itself is a task of its own at once (a timer's would wait a few milliseconds
+    // once nested).
+    // clang-format off
+    EM_ASM({
+        var channel = new MessageChannel();
+        channel.port1.onmessage = function () { Module.ccall('poolpark_web_start_piece', null, [], []); };
+        Module.ppNextPiece = function () { channel.port2.postMessage(0); };
+    });
+    // clang-format on
+    StartPiece();
+    // The pieces and then the frames are the page's to call; this returns at once.
     return 0;
 }
 
@@ -217,6 +271,11 @@ EMSCRIPTEN_KEEPALIVE void poolpark_web_start() {
     pp::Start();
 }
 
+// The start's next piece, in a task of its own.
+EMSCRIPTEN_KEEPALIVE void poolpark_web_start_piece() {
+    pp::StartPiece();
+}
+
 // Called by the page when it is hidden or shown (hidden 1), or the phone is turned (hidden 0); why
 // says what happened.
 EMSCRIPTEN_KEEPALIVE void poolpark_web_pause(int paused, int hidden, const char* why) {
@@ -239,7 +298,7 @@ EMSCRIPTEN_KEEPALIVE void poolpark_web_synced(int ok) {
 // The save as one JSON object, for the page's tests; "{}" before the game has started.
 EMSCRIPTEN_KEEPALIVE const char* poolpark_store_json() {
     static std::string text;
-    text = pp::gGame ? pp::GameSession::DumpStore(pp::gGame->Session().Store()) : "{}";
+    text = pp::gStarted ? pp::GameSession::DumpStore(pp::gGame->Session().Store()) : "{}";
     return text.c_str();
 }
 }

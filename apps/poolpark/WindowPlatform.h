@@ -17,10 +17,15 @@ class WindowPlatform {
     class Game {
       public:
         virtual ~Game() = default;
+        // The start's next piece, at most about `budget` of work where it can be cut (the park's
+        // load); true while more remains. All pieces come before the first Frame. A browser's page
+        // goes back to its event loop between them, the desktop runs them in a row.
+        virtual bool StartStep(std::chrono::duration<double> budget) = 0;
         // One frame: input, update, drawing. False when the game should end.
         virtual bool Frame() = 0;
         // After the last frame: the exit status.
         virtual int Finish() = 0;
+        // Made by the start's pieces: not before StartStep has returned false.
         virtual GameSession& Session() = 0;
     };
 

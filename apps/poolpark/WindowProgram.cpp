@@ -57,6 +57,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <optional>
 #include <regex>
@@ -657,6 +658,55 @@ class WindowGame final : public WindowPlatform::Game {
   public:
     explicit WindowGame(const WindowOptions& options) : options_(options) {
         if (!options.script.empty()) script_ = ReadScript(options.script);
+    }
+
+    bool StartStep(std::chrono::duration<double> budget) override {
+        switch (startStage_) {
+            case StartStage::First:
+                // A page shows its window first, before the session opens the save: its first
+                // frame comes as early as the context exists.
+                if (Platform::kWeb) {
+                    OpenWindow();
+                    startStage_ = StartStage::Session;
+                } else {
+                    OpenSession();
+                    startStage_ = StartStage::Window;
+                }
+                return true;
+            case StartStage::Session:
+                OpenSession();
+                startStage_ = StartStage::Park;
+                return true;
+            case StartStage::Window:
+                // The window first, showing the sky, so the player sees the game start at once;
+                // the park's loading comes after (a bad layout then closes the window it opened).
+                OpenWindow();
+                startStage_ = StartStage::Park;
+                return true;
+            case StartStage::Park:
+                if (!session_->LoadParkStep(budget)) startStage_ = StartStage::Font;
+                return true;
+            case StartStage::Font:
+                // The desktop bakes the font on a thread of its own meanwhile; a page without
+                // threads bakes it here, in a piece of its own, rather than in the first frame.
+                if (Platform::kWeb) font_.wait();
+                startStage_ = StartStage::Game;
+                return true;
+            case StartStage::Game:
+                StartGame();
+                startStage_ = StartStage::Done;
+                return false;
+            case StartStage::Done:
+                break;
+        }
+        return false;
+    }
+
+  private:
+    enum class StartStage { First, Session, Window, Park, Font, Game, Done };
+
+    void OpenSession() {
+        const WindowOptions& options = options_;
         GameSession::Settings settings;
         settings.dataDir = options.dataDir.empty() ? WindowPlatform::DefaultDataDir() : options.dataDir;
         if (options.dataDir.empty()) settings.formerDataDir = WindowPlatform::FormerDataDir(settings.dataDir);
@@ -682,32 +732,38 @@ class WindowGame final : public WindowPlatform::Game {
 #endif
         session.UseAudio(MakeAudio(options.assetsDir));
         // The font bakes while the window opens and the park loads.
-        auto font = GlRenderer::BakeFont(FindFont(options.assetsDir));
+        font_ = GlRenderer::BakeFont(FindFont(options.assetsDir));
+    }
+
+    void OpenWindow() {
+        const WindowOptions& options = options_;
         GameWindow::InitVideo();
-        glm::ivec2 size = options.size;
+        size_ = options.size;
         std::optional<glm::ivec2> place;
         if (!options.sizeGiven && !Platform::kWeb) {
             const auto area = UsableArea();
-            if (const auto fitted = area ? FitFirstWindow(size, area->first, area->second) : std::nullopt) {
-                Log::Info("window " + std::to_string(size.x) + "x" + std::to_string(size.y) +
+            if (const auto fitted = area ? FitFirstWindow(size_, area->first, area->second) : std::nullopt) {
+                Log::Info("window " + std::to_string(size_.x) + "x" + std::to_string(size_.y) +
                           " does not fit the display's usable " + std::to_string(area->second.x) + "x" +
                           std::to_string(area->second.y) + ": opened at " + std::to_string(fitted->size.x) +
                           "x" + std::to_string(fitted->size.y));
-                size = fitted->size;
+                size_ = fitted->size;
                 place = fitted->position;
             }
         }
-        // The window first, showing the sky, so the player sees the game start at once; the
-        // park's loading comes after (a bad layout then closes the window it opened).
-        const bool fullscreen = !Platform::kWeb && GamePreferences::IsFullscreenOn();
-        window_ = std::make_unique<GameWindow>(size, fullscreen, place);
+        fullscreen_ = !Platform::kWeb && GamePreferences::IsFullscreenOn();
+        window_ = std::make_unique<GameWindow>(size_, fullscreen_, place);
         if (options.report) report_.FirstShown("first frame shown at");
-        Canvas::SetScreenSize(glm::vec2(size));
-        session.LoadPark();
+        Canvas::SetScreenSize(glm::vec2(size_));
+    }
+
+    void StartGame() {
+        const WindowOptions& options = options_;
+        GameSession& session = *session_;
         world_ = &session.GetWorld();
 
         window_->SetIcon(options.assetsDir / "icons" / "poolpark-128.png");
-        renderer_ = std::make_unique<GlRenderer>(std::move(font));
+        renderer_ = std::make_unique<GlRenderer>(std::move(font_));
         // The command line's choice for this run; else the settings'.
         quality_ = std::make_unique<QualityWatch>(
             *renderer_, options.quality.empty() ? GamePreferences::GetQuality() : options.quality,
@@ -742,8 +798,8 @@ class WindowGame final : public WindowPlatform::Game {
         });
         // The game sets its rate while the park loads.
         vsync_ = window_->SetUpVsync(FrameRate());
-        Log::Info("window " + std::to_string(size.x) + "x" + std::to_string(size.y) +
-                  (fullscreen ? ", fullscreen" : "") + (vsync_ ? ", vsync" : ", timed frames") +
+        Log::Info("window " + std::to_string(size_.x) + "x" + std::to_string(size_.y) +
+                  (fullscreen_ ? ", fullscreen" : "") + (vsync_ ? ", vsync" : ", timed frames") +
                   ", pixel density " + std::to_string(input_->PixelDensity()) + (pilot_ ? ", autoplay" : "") +
                   (runner_ ? ", script " + options.script.string() : ""));
         screenshot_ = !options.screenshot.empty();
@@ -751,6 +807,7 @@ class WindowGame final : public WindowPlatform::Game {
         last_ = SteadyClock::now();
     }
 
+  public:
     GameSession& Session() override {
         return *session_;
     }
@@ -893,6 +950,10 @@ class WindowGame final : public WindowPlatform::Game {
     SteadyClock::time_point last_;
     double pacedSeconds_ = 0.0;
     FrameReport report_;
+    StartStage startStage_ = StartStage::First;
+    glm::ivec2 size_{0, 0};
+    bool fullscreen_ = false;
+    std::shared_future<std::shared_ptr<GlFont>> font_;
 };
 
 int Run(const WindowOptions& options) {

@@ -64,6 +64,8 @@ void WindowPlatform::SetContextAttributes() {
 }
 
 int WindowPlatform::RunFrames(std::unique_ptr<Game> game) {
+    while (game->StartStep(std::chrono::duration<double>::max())) {
+    }
     while (!g_hangUp && game->Frame()) {
     }
     if (g_hangUp) Log::Info("hang-up signal: quitting");

@@ -54,7 +54,13 @@ async function firstFrame(page) {
 // Chromium does not keep: an AudioContext stays suspended until resumed from an event that counts
 // as a gesture (the end of a touch, not its start).
 function spies() {
-  window.ppSpy = { vibrate: [], persist: 0, lock: [], resumes: [] };
+  window.ppSpy = { vibrate: [], persist: 0, lock: [], resumes: [], ticks: [] };
+  // The page's own frames: a page kept busy by the game's start draws none.
+  const tick = () => {
+    if (window.ppSpy.ticks.length < 2000) window.ppSpy.ticks.push(performance.now());
+    requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(tick);
   if (window.AudioContext) {
     const state = Object.getOwnPropertyDescriptor(BaseAudioContext.prototype, 'state').get;
     const resume = AudioContext.prototype.resume;
@@ -206,6 +212,17 @@ try {
     record(`the first visit transfers ${(atFirstFrame / 1e6).toFixed(2)} MB before the first frame (budget ${FIRST_VISIT_BUDGET / 1e6} MB; wasm ${wasm ? encodings[wasm] : '-'})`, problem);
   }
   if (first.problem) throw new Error('no game to go on with');
+
+  // The game shows its first frame (the sky) as soon as its context exists, and the page goes on
+  // drawing frames while the park loads in pieces.
+  {
+    const t = await page.evaluate(() => ({ shown: window.poolparkStatus.firstShownMs, park: window.poolparkStatus.firstFrameMs, ticks: window.ppSpy.ticks }));
+    const between = t.ticks.filter((x) => t.shown !== null && x > t.shown && x < t.park).length;
+    let problem = null;
+    if (t.shown === null || t.shown > t.park) problem = `first frame shown at ${t.shown}, the park's at ${t.park}`;
+    else if (between < 2) problem = `the page drew ${between} frames between the game's first frame and the park's`;
+    record(`the game's first frame comes before the park's (${t.shown === null ? '-' : Math.round(t.shown)} and ${Math.round(t.park)} ms), the page drawing ${between} frames between`, problem);
+  }
 
   record('the manifest names the app, fullscreen or standalone, portrait, its colours and icons (192, 512, maskable)', await manifestProblem(page, server.base));
 
@@ -399,19 +416,25 @@ try {
       return ms;
     }
     const game = [];
+    const shown = [];
     const empty = [];
     for (let i = 0; i < REPEATS; i++) {
       const g = await startOnce(url, async (tab) => {
         const r = await firstFrame(tab);
-        return r.problem ? null : r.s.firstFrameMs;
+        return r.problem ? null : r.s;
       });
-      if (g !== null) game.push(g);
+      if (g !== null) {
+        game.push(g.firstFrameMs);
+        shown.push(g.firstShownMs);
+      }
       const e = await startOnce(`${server.base}/${EMPTY_PAGE}`, (tab) => waitFor(() => tab.evaluate(() => window.emptyFirstFrameMs), EVENT_LIMIT_MS, 20));
       if (e) empty.push(e);
     }
-    const g = median(game), e = median(empty);
-    figures.push(`repeat visit's first frame ${g === null ? '-' : Math.round(g) + ' ms'}, an empty WebGL 2 page's ` +
-      `${e === null ? '-' : Math.round(e) + ' ms'}${g !== null && e ? ` (${(g / e).toFixed(1)}x; goal 1.5x)` : ''}, medians of ${REPEATS}`);
+    const g = median(game), f = median(shown), e = median(empty);
+    const ms = (x) => (x === null ? '-' : Math.round(x) + ' ms');
+    const ratio = (x) => (x !== null && e ? ` (${(x / e).toFixed(1)}x)` : '');
+    figures.push(`repeat visit: the game's first frame shown ${ms(f)}${ratio(f)}, its first frame of the park ${ms(g)}${ratio(g)}, ` +
+      `an empty WebGL 2 page's first frame ${ms(e)} (goal 1.5x), medians of ${REPEATS}`);
   }
 } catch (e) {
   record('the run', e.stack || String(e));

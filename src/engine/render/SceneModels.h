@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace pp {
 
 class ModelCache;
@@ -17,6 +20,9 @@ class SceneModels {
     // Throws ModelError: one line naming the model file. Returns how many
     // different models were named.
     static int Preload(const Scene& scene, ModelCache& cache);
+    // The model names Preload reads, in its order, each once: for a caller
+    // that reads them a few at a time before Preload's checks.
+    static std::vector<std::string> Names(const Scene& scene);
 };
 
 }  // namespace pp

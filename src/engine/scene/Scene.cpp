@@ -520,10 +520,14 @@ SceneObject* Scene::LoadTemplate(const std::string& name) {
 }
 
 void Scene::LoadAllTemplates() {
+    for (const auto& name : TemplateNames()) LoadTemplateOrThrow(name);
+}
+
+std::vector<std::string> Scene::TemplateNames() {
     if (!templatesIndexed_) IndexTemplates();
     std::vector<std::string> names;
     for (const auto& [name, json] : templateSources_) names.push_back(name);
-    for (const auto& name : names) LoadTemplateOrThrow(name);
+    return names;
 }
 
 SceneObject* Scene::LoadTemplateOrThrow(const std::string& name) {

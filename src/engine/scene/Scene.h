@@ -74,6 +74,9 @@ class Scene {
     // Builds every template of the folder, so that a bad one is refused at
     // start rather than when the game first needs it. Throws LayoutError.
     void LoadAllTemplates();
+    // The names LoadAllTemplates builds, in its order (reading the folder's
+    // index if that was not done yet; throws LayoutError as it does).
+    std::vector<std::string> TemplateNames();
 
     SceneObject* Find(std::string_view path) const;
     SceneObject* FindWithTag(std::string_view tag) const;
