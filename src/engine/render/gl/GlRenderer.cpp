@@ -327,8 +327,8 @@ struct GlRenderer::Impl {
     GLuint sampledShadowMap = 0;
 
     // The 3D scene is drawn into a target of `sceneSize` (the drawable's size times the render
-    // scale; multisampled in high quality), which is copied (scaled up) to the window; where no
-    // copy is needed (no samples, scale 1) it is drawn straight into the window. The UI goes
+    // scale; multisampled in high quality on a GPU), which is copied (scaled up) to the window;
+    // where no copy is needed (low, scale 1) it is drawn straight into the window. The UI goes
     // into the window afterwards, at its full size.
     int samples = 0;
     // What high quality uses: 4 where the driver offers them on a GPU, else 0. A software
