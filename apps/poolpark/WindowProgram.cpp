@@ -80,15 +80,15 @@ constexpr int kDefaultFrameRate = 60;
 constexpr int kQualityWindowFrames = 45;
 constexpr int kQualityWarmUpFrames = 15;
 constexpr double kSlowFrameFactor = 1.2;
-// The render scale of low quality, and how far below it (or below the platform's limit) the
-// automatic scale may go: at 0.5 the scene has a quarter of the window's pixels. On a software
-// renderer the automatic scale never rises past low's: the time a frame has to spare there is
-// the machine's, and a frame at full scale costs several times the budget.
-constexpr float kLowRenderScale = 0.6f;
-constexpr float kMinScaleShare = 0.5f;
+// The render scale of low quality (a quarter of the window's pixels), and how far below the
+// platform's limit the automatic scale may go (an eighth of them). On a software renderer the
+// automatic scale starts at low's and never rises past it: the time a frame has to spare there
+// is the machine's, and a frame at full scale costs several times the budget.
+constexpr float kLowRenderScale = 0.5f;
+constexpr float kMinScaleShare = 0.35f;
 // High quality's render scale on a software renderer, whose frame at full scale is over budget;
 // the HUD and text stay at the window's size.
-constexpr float kHighSoftwareScale = 0.85f;
+constexpr float kHighSoftwareScale = 0.75f;
 // The automatic scale: measured over a few frames at a time (after the very first, which pay
 // for the driver's compiles), in steps of a twentieth, down as soon as frames run late and up
 // again once they have time to spare.
@@ -193,7 +193,7 @@ class QualityWatch {
         sum_ = 0.0;
         renderer_.SetLowQuality(quality == "low" || (auto_ && software_));
         const float scale = quality == "low"      ? kLowRenderScale
-                            : auto_ && software_  ? kMinScaleShare
+                            : auto_ && software_  ? kLowRenderScale
                             : software_ && !auto_ ? kHighSoftwareScale
                                                   : 1.0f;
         SetScale(scale * maxScale_);
