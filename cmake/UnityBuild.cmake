@@ -5,6 +5,7 @@
 # -DCMAKE_UNITY_BUILD=OFF.
 set(PP_UNITY_SOLO
   apps/poolpark-sim/main.cpp
+  src/engine/render/ModelLoader.cpp
   src/engine/services/LocalAdService.cpp
   src/game/autopilot/GamePilot.cpp
   src/game/core/SaveManager.cpp

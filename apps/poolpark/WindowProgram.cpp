@@ -15,6 +15,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FigureRenderer.h"
+#include "engine/render/FontAtlasFile.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ModelCache.h"
@@ -80,10 +81,15 @@ constexpr int kDefaultFrameRate = 60;
 constexpr int kQualityWindowFrames = 45;
 constexpr int kQualityWarmUpFrames = 15;
 constexpr double kSlowFrameFactor = 1.2;
-// The render scale of low quality, and how far below it (or below the platform's limit) the
-// automatic scale may go: at 0.5 the scene has a quarter of the window's pixels.
-constexpr float kLowRenderScale = 2.0f / 3.0f;
-constexpr float kMinScaleShare = 0.5f;
+// The render scale of low quality (a quarter of the window's pixels), and how far below the
+// platform's limit the automatic scale may go (an eighth of them). On a software renderer the
+// automatic scale starts at low's and never rises past it: the time a frame has to spare there
+// is the machine's, and a frame at full scale costs several times the budget.
+constexpr float kLowRenderScale = 0.5f;
+constexpr float kMinScaleShare = 0.35f;
+// High quality's render scale on a software renderer, whose frame at full scale is over budget;
+// the HUD and text stay at the window's size.
+constexpr float kHighSoftwareScale = 0.75f;
 // The automatic scale: measured over a few frames at a time (after the very first, which pay
 // for the driver's compiles), in steps of a twentieth, down as soon as frames run late and up
 // again once they have time to spare.
@@ -102,9 +108,11 @@ class QualityWatch {
   public:
     // `maxScale`: the platform's limit on the render scale (the web's pixel-ratio budget).
     QualityWatch(GlRenderer& renderer, const std::string& quality, float maxScale)
-        : renderer_(renderer), maxScale_(std::clamp(maxScale, 0.1f, 1.0f)) {
+        : renderer_(renderer),
+          software_(GlRenderer::IsSoftwareRenderer(renderer.RendererName())),
+          maxScale_(std::clamp(maxScale, 0.1f, 1.0f)) {
         Start(quality);
-        if (auto_ && Software())
+        if (auto_ && software_)
             Log::Info("quality: low (software renderer " + renderer_.RendererName() + "), render scale " +
                       Percent(renderer_.RenderScale()));
         else
@@ -162,7 +170,8 @@ class QualityWatch {
             wanted = scale + kScaleStep;
         }
         const float lowest = maxScale_ * kMinScaleShare;
-        wanted = std::clamp(wanted, lowest, maxScale_);
+        const float highest = software_ ? maxScale_ * kLowRenderScale : maxScale_;
+        wanted = std::clamp(wanted, lowest, highest);
         if (std::abs(wanted - scale) < kScaleStep * 0.5f) return;
         SetScale(wanted);
         // The frame after a change makes new targets: not a measure.
@@ -176,16 +185,18 @@ class QualityWatch {
     }
 
   private:
-    bool Software() const { return GlRenderer::IsSoftwareRenderer(renderer_.RendererName()); }
     // The quality and scale to start from: automatic on a software renderer starts where it would
-    // settle within a few frames anyway (its frames never come near the frame rate), and rises if
-    // there is time.
+    // settle within a few frames anyway (its frames never come near the frame rate), and rises up
+    // to low's scale if there is time.
     void Start(const std::string& quality) {
         auto_ = quality != "low" && quality != "high";
         seen_ = scaleSeen_ = frames_ = 0;
         sum_ = 0.0;
-        renderer_.SetLowQuality(quality == "low" || (auto_ && Software()));
-        const float scale = quality == "low" ? kLowRenderScale : auto_ && Software() ? kMinScaleShare : 1.0f;
+        renderer_.SetLowQuality(quality == "low" || (auto_ && software_));
+        const float scale = quality == "low"      ? kLowRenderScale
+                            : auto_ && software_  ? kLowRenderScale
+                            : software_ && !auto_ ? kHighSoftwareScale
+                                                  : 1.0f;
         SetScale(scale * maxScale_);
     }
     void SetScale(float scale) { renderer_.SetRenderScale(std::max(scale, GlRenderer::MinRenderScale())); }
@@ -194,6 +205,7 @@ class QualityWatch {
     }
 
     GlRenderer& renderer_;
+    const bool software_;
     bool auto_ = false;
     float maxScale_;
     int seen_ = 0;
@@ -546,7 +558,8 @@ int RunContactSheet(const WindowOptions& options) {
     std::vector<uint8_t> sheet(static_cast<size_t>(sheetSize.x) * sheetSize.y * 4, 255);
     Canvas::SetScreenSize(glm::vec2(kTile));
     GameWindow window({kTile, kTile});
-    GlRenderer renderer(FindFont(options.assetsDir));
+    const std::filesystem::path font = FindFont(options.assetsDir);
+    GlRenderer renderer(font, FontAtlasFile::FileFor(options.assetsDir, font));
     for (size_t i = 0; i < tiles.size(); ++i) {
         const Tile& tile = tiles[i];
         const Model& m = cache.Load(tile.model);
@@ -732,7 +745,8 @@ class WindowGame final : public WindowPlatform::Game {
 #endif
         session.UseAudio(MakeAudio(options.assetsDir));
         // The font bakes while the window opens and the park loads.
-        font_ = GlRenderer::BakeFont(FindFont(options.assetsDir));
+        const std::filesystem::path fontFile = FindFont(options.assetsDir);
+        font_ = GlRenderer::BakeFont(fontFile, FontAtlasFile::FileFor(options.assetsDir, fontFile));
     }
 
     void OpenWindow() {

@@ -15,3 +15,5 @@ if ! blender -b --factory-startup --python-exit-code 1 --python "$here/build_mod
   exit 1
 fi
 grep '^model ' "$log"
+# The models' mip levels (and the font's atlas) made ahead of time for the renderer.
+"$root/tools/prepare-assets.sh"

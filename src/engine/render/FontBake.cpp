@@ -107,7 +107,7 @@ bool MakeDistanceField(const stbtt_fontinfo* font, int glyph, float scale, std::
     return true;
 }
 
-std::vector<uint32_t> BakedCodepoints() {
+std::vector<uint32_t> HudCodepoints() {
     std::vector<uint32_t> cps;
     for (uint32_t c = 32; c < 127; ++c) cps.push_back(c);
     // A few signs a HUD uses; every glyph costs start-up time, so not all of Latin-1.
@@ -119,10 +119,14 @@ std::vector<uint32_t> BakedCodepoints() {
 
 }  // namespace
 
+std::vector<uint32_t> FontBake::DefaultCodepoints() {
+    return HudCodepoints();
+}
+
 FontBake::FontBake(std::span<const unsigned char> data, std::vector<uint32_t> codepoints) {
     const std::string problem = FontFileCheck::Problem(data);
     if (!problem.empty()) throw std::runtime_error(problem);
-    if (codepoints.empty()) codepoints = BakedCodepoints();
+    if (codepoints.empty()) codepoints = HudCodepoints();
     stbtt_fontinfo info{};
     stbtt_fontinfo* font = &info;
     const int offset = stbtt_GetFontOffsetForIndex(data.data(), 0);

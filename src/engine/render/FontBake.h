@@ -34,6 +34,14 @@ class FontBake {
     // it is damaged, is no font or has none of the letters. `codepoints` empty: ASCII and the few
     // signs the HUD uses.
     explicit FontBake(std::span<const unsigned char> font, std::vector<uint32_t> codepoints = {});
+    // Empty, to be filled from a prepared atlas (FontAtlasFile).
+    FontBake() = default;
+
+    // ASCII and the few signs the HUD uses: what an empty `codepoints` bakes.
+    static std::vector<uint32_t> DefaultCodepoints();
+    // Goes up whenever the bake's own code changes what it makes, so that an atlas prepared by
+    // an older bake no longer fits.
+    static constexpr uint32_t kBakeVersion = 1;
 
     std::vector<Glyph> glyphs;
     std::unordered_map<uint32_t, uint32_t> byCodepoint;

@@ -20,11 +20,20 @@ namespace pp {
 // left side stays its left.
 class Model {
   public:
+    // One smaller level of a texture's mip chain.
+    struct MipLevel {
+        int width = 0;
+        int height = 0;
+        std::vector<uint8_t> rgba;
+    };
     struct Texture {
         int width = 0;
         int height = 0;
         // RGBA, top row first.
         std::vector<uint8_t> rgba;
+        // The levels below it down to 1×1, made ahead of time (MipChain, NAME.mips beside the
+        // model); empty: the renderer makes them at upload.
+        std::vector<MipLevel> mips;
     };
     struct Material {
         std::string name;

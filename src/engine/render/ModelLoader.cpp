@@ -1,5 +1,7 @@
 #include "engine/render/ModelLoader.h"
 
+#include "engine/render/MipChain.h"
+
 #include "engine/platform/BoundedFile.h"
 #include "engine/render/ModelError.h"
 
@@ -384,6 +386,7 @@ Model ModelLoader::FromFile(const std::filesystem::path& file) {
     }
     Model m = FromMemory(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), label);
     m.name = file.stem().string();
+    if (!m.textures.empty()) MipChain::AttachBeside(file, m);
     return m;
 }
 
@@ -443,7 +446,7 @@ Model ModelLoader::FromMemory(std::span<const uint8_t> bytes, const std::string&
             if (textureOfImage[image] < 0) {
                 const tinygltf::Image& src = g.images[image];
                 textureOfImage[image] = static_cast<int>(model.textures.size());
-                model.textures.push_back({src.width, src.height, src.image});
+                model.textures.push_back({src.width, src.height, src.image, {}});
             }
             out.texture = textureOfImage[image];
         }

@@ -1,6 +1,6 @@
 #include "engine/render/gl/GlFont.h"
 
-#include "engine/platform/BoundedFile.h"
+#include "engine/render/FontAtlasFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,21 +11,6 @@
 namespace pp {
 
 namespace {
-
-// The font's bytes baked, or one line saying why not, naming the file.
-FontBake BakeFontFile(const std::filesystem::path& file) {
-    std::string bytes;
-    try {
-        bytes = BoundedFile::Read(file, BoundedFile::kFontBytes);
-    } catch (const BoundedFile::Error& e) {
-        throw std::runtime_error("the font " + std::string(e.what()));
-    }
-    try {
-        return FontBake(std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
-    } catch (const std::runtime_error& e) {
-        throw std::runtime_error("the font " + file.string() + " cannot be used: " + e.what());
-    }
-}
 
 // Decodes one UTF-8 sequence at `i`, moving past it; a broken byte reads as U+FFFD.
 uint32_t NextCodepoint(std::string_view s, size_t& i) {
@@ -44,7 +29,8 @@ uint32_t NextCodepoint(std::string_view s, size_t& i) {
 
 }  // namespace
 
-GlFont::GlFont(const std::filesystem::path& file) : bake_(BakeFontFile(file)) {}
+GlFont::GlFont(const std::filesystem::path& file, const std::filesystem::path& atlasFile)
+    : bake_(FontAtlasFile::Load(file, atlasFile)) {}
 
 GLuint GlFont::Texture() const {
     if (texture_ || bake_.atlas.empty()) return texture_;

@@ -16,15 +16,17 @@ namespace pp {
 // A TrueType or OpenType font baked once into a texture of signed distance
 // fields (via stb_truetype), so that one bake draws crisp labels at every size
 // the HUD uses. Covers ASCII and a few signs (degree, times, euro, bullet,
-// ellipsis, curly quotes, dashes); anything else draws as '?'. The bake is
-// the CPU's alone (FontBake; it may run on another thread); the texture is
-// made at the first Texture(), which needs the current OpenGL context, as
-// does the destructor after it.
+// ellipsis, curly quotes, dashes); anything else draws as '?'. The bake (or
+// its prepared atlas) is the CPU's alone (FontBake; it may run on another
+// thread); the texture is made at the first Texture(), which needs the current
+// OpenGL context, as does the destructor after it.
 class GlFont {
   public:
     // Throws std::runtime_error, one line naming the file, when it cannot be read, is not a
     // font or is damaged (checked before the rasteriser reads it).
-    explicit GlFont(const std::filesystem::path& file);
+    // `atlasFile`: the font's bake made ahead of time (FontAtlasFile), used instead of baking
+    // when it is there and fits the font; one that does not fit is said in one warning line.
+    explicit GlFont(const std::filesystem::path& file, const std::filesystem::path& atlasFile = {});
     ~GlFont();
     GlFont(const GlFont&) = delete;
     GlFont& operator=(const GlFont&) = delete;

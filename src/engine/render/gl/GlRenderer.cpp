@@ -2,6 +2,7 @@
 
 #include "GlShaderSources.h"
 #include "engine/render/MeshBuilder.h"
+#include "engine/render/MipChain.h"
 #include "engine/render/ModelCache.h"
 #include "engine/render/RenderList.h"
 #include "engine/render/ShadowBakePlan.h"
@@ -61,6 +62,9 @@ constexpr float kSmallCasterMetres = 1.5f;
 // Shadow-map taps per lit pixel.
 constexpr int kShadowTaps = 8;
 constexpr int kLowShadowTaps = 1;
+// High quality on a renderer without multisampling (a software one): half the taps, which
+// still soften the edge, for a frame within its budget.
+constexpr int kSmoothedShadowTaps = 4;
 // The smallest render scale: a sixteenth of the pixels.
 constexpr float kMinRenderScale = 0.25f;
 
@@ -213,47 +217,22 @@ void DeleteMeshes(std::vector<ShapeMesh>& meshes) {
     meshes.clear();
 }
 
-// The next mip level down: each texel the mean of the (up to) four above it.
-std::vector<uint8_t> HalveTexture(const std::vector<uint8_t>& rgba, int w, int h, int& nw, int& nh) {
-    nw = std::max(1, w / 2);
-    nh = std::max(1, h / 2);
-    std::vector<uint8_t> out(static_cast<size_t>(nw) * nh * 4);
-    for (int y = 0; y < nh; ++y) {
-        const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
-        for (int x = 0; x < nw; ++x) {
-            const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
-            for (int c = 0; c < 4; ++c) {
-                const auto at = [&](int xx, int yy) {
-                    return rgba[(static_cast<size_t>(yy) * w + xx) * 4 + c];
-                };
-                const int sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
-                out[(static_cast<size_t>(y) * nw + x) * 4 + c] = static_cast<uint8_t>((sum + 2) / 4);
-            }
-        }
-    }
-    return out;
-}
-
 GLuint UploadTexture(const Model::Texture& t) {
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // The engine shades in display colours, as the pictures are stored. The mip levels are
-    // halved here, on the CPU: the driver's glGenerateMipmap costs a software renderer a
-    // fifth of a second on its first call, and the textures are small.
+    // The engine shades in display colours, as the pictures are stored. The smaller levels come
+    // made ahead of time with the model (MipChain); a model without them has them halved here, on
+    // the CPU: the driver's glGenerateMipmap costs a software renderer a fifth of a second on its
+    // first call.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
-    std::vector<uint8_t> level;
-    const std::vector<uint8_t>* above = &t.rgba;
-    int w = t.width, h = t.height;
-    for (int l = 1; w > 1 || h > 1; ++l) {
-        int nw = 0, nh = 0;
-        level = HalveTexture(*above, w, h, nw, nh);
-        glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
-        w = nw;
-        h = nh;
-        above = &level;
-    }
+    std::vector<Model::MipLevel> made;
+    if (t.mips.empty()) made = MipChain::Make(t);
+    const std::vector<Model::MipLevel>& levels = t.mips.empty() ? made : t.mips;
+    for (size_t l = 0; l < levels.size(); ++l)
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(l + 1), GL_RGBA8, levels[l].width, levels[l].height, 0,
+                     GL_RGBA, GL_UNSIGNED_BYTE, levels[l].rgba.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -322,7 +301,8 @@ struct GlRenderer::Impl {
     glm::mat4 frameLight{1.0f};
     float frameTexelWorld = 0.0f;
     bool frameShadows = false;
-    GlShader depth, particle, ui;
+    GlShader depth, particle, ui, smooth, copy;
+    GLuint fullScreenVao = 0;  // no attributes: the smoothing pass's triangle comes from its vertex ids
     std::array<ShapeMesh, kMeshShapeCount> meshes;
     GLuint particleVao = 0, particleQuad = 0;
     GLuint instanceBuffer = 0;
@@ -347,14 +327,19 @@ struct GlRenderer::Impl {
     GLuint sampledShadowMap = 0;
 
     // The 3D scene is drawn into a target of `sceneSize` (the drawable's size times the render
-    // scale; multisampled in high quality), which is copied (scaled up) to the window; where no
-    // copy is needed (no samples, scale 1) it is drawn straight into the window. The UI goes
+    // scale; multisampled in high quality on a GPU), which is copied (scaled up) to the window;
+    // where no copy is needed (low, scale 1) it is drawn straight into the window. The UI goes
     // into the window afterwards, at its full size.
     int samples = 0;
-    int maxSamples = 0;  // what high quality uses: 4 where the driver offers them, else 0
+    // What high quality uses: 4 where the driver offers them on a GPU, else 0. A software
+    // renderer spends 40% of its frame on the samples: it smooths the edges in the copy to the
+    // window instead (`smoothEdges`).
+    int maxSamples = 0;
+    bool smoothEdges = false;
     bool lowQuality = false;
     float renderScale = 1.0f;
     GLuint sceneFbo = 0, sceneColour = 0, sceneDepth = 0;
+    // The resolved target's colour is a texture, which the smoothing pass reads.
     GLuint resolvedFbo = 0, resolvedColour = 0, resolvedDepth = 0;
     glm::ivec2 targetSize{0}, sceneSize{0};
     bool offScreen = false;
@@ -404,7 +389,9 @@ GlRenderer::Impl::Impl(std::shared_future<std::shared_ptr<GlFont>> font)
     : fontPending((RequireContext(), std::move(font))),
       depth(shader::kDepthVert, shader::kDepthFrag),
       particle(shader::kParticleVert, shader::kParticleFrag),
-      ui(shader::kUiVert, shader::kUiFrag) {
+      ui(shader::kUiVert, shader::kUiFrag),
+      smooth(shader::kSmoothVert, shader::kSmoothFrag),
+      copy(shader::kSmoothVert, shader::kSmoothFrag, "#define PLAIN 1\n") {
     const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     rendererName = name ? name : "";
 #ifdef __EMSCRIPTEN__
@@ -486,8 +473,10 @@ GlRenderer::Impl::Impl(std::shared_future<std::shared_ptr<GlFont>> font)
     GLint driverSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &driverSamples);
     maxSamples = std::min(4, static_cast<int>(driverSamples));
-    if (maxSamples < 2) maxSamples = 0;
+    if (maxSamples < 2 || GlRenderer::IsSoftwareRenderer(rendererName)) maxSamples = 0;
     samples = maxSamples;
+    smoothEdges = maxSamples == 0;
+    glGenVertexArrays(1, &fullScreenVao);
 
     // The programs' uniforms that never change are set at their first use, so that the
     // driver may go on compiling meanwhile.
@@ -499,8 +488,11 @@ void GlRenderer::Impl::StartLitPrograms() {
         LitProgram& p = lit[lowQuality ? 1 : 0][k];
         if (p.made) continue;
         p.made = true;
-        std::string defines =
-            "#define SHADOW_TAPS " + std::to_string(lowQuality ? kLowShadowTaps : kShadowTaps) + "\n";
+        std::string defines = "#define SHADOW_TAPS " +
+                              std::to_string(lowQuality    ? kLowShadowTaps
+                                             : smoothEdges ? kSmoothedShadowTaps
+                                                           : kShadowTaps) +
+                              "\n";
         if (static_cast<LitKind>(k) == LitKind::Textured) defines += "#define TEXTURED 1\n";
         if (static_cast<LitKind>(k) == LitKind::Water) defines += "#define WATER 1\n";
         p.shader = GlShader(shader::kLitVert, shader::kLitFrag, defines);
@@ -511,7 +503,7 @@ void GlRenderer::Impl::StartLitPrograms() {
 bool GlRenderer::Impl::ProgramsReady() {
     if (programsReady) return true;
     StartLitPrograms();
-    bool ready = depth.Ready() && particle.Ready() && ui.Ready();
+    bool ready = depth.Ready() && particle.Ready() && ui.Ready() && smooth.Ready() && copy.Ready();
     for (const LitProgram& p : lit[lowQuality ? 1 : 0]) ready = ready && p.shader.Ready();
     // A driver that never says it is done is waited for only so long.
     programsReady = ready || ++compileWaitFrames > kMaxCompileWaitFrames;
@@ -566,6 +558,7 @@ GlRenderer::Impl::~Impl() {
         glDeleteBuffers(1, &m.indices);
     }
     glDeleteVertexArrays(1, &particleVao);
+    glDeleteVertexArrays(1, &fullScreenVao);
     glDeleteBuffers(1, &particleQuad);
     glDeleteBuffers(1, &instanceBuffer);
     glDeleteFramebuffers(1, &shadowFbo);
@@ -573,9 +566,10 @@ GlRenderer::Impl::~Impl() {
     glDeleteFramebuffers(1, &bakedFbo);
     glDeleteTextures(1, &bakedMap);
     const GLuint fbos[] = {sceneFbo, resolvedFbo};
-    const GLuint buffers[] = {sceneColour, sceneDepth, resolvedColour, resolvedDepth};
+    const GLuint buffers[] = {sceneColour, sceneDepth, resolvedDepth};
     glDeleteFramebuffers(2, fbos);
-    glDeleteRenderbuffers(4, buffers);
+    glDeleteRenderbuffers(3, buffers);
+    glDeleteTextures(1, &resolvedColour);
 }
 
 void GlRenderer::Impl::CheckErrors(const char* where) {
@@ -594,22 +588,33 @@ void GlRenderer::Impl::CheckErrors(const char* where) {
 }
 
 void GlRenderer::Impl::EnsureTargets(glm::ivec2 size, glm::ivec2 scene) {
-    offScreen = samples > 0 || scene != size;
+    offScreen = samples > 0 || scene != size || (smoothEdges && !lowQuality);
     if (size == targetSize && scene == sceneSize) return;
     targetSize = size;
     sceneSize = scene;
     if (!offScreen) return;
     const auto make = [&](GLuint& fbo, GLuint& colour, GLuint& depthBuffer, int sampleCount) {
         if (!fbo) glGenFramebuffers(1, &fbo);
-        if (!colour) glGenRenderbuffers(1, &colour);
         if (!depthBuffer) glGenRenderbuffers(1, &depthBuffer);
-        glBindRenderbuffer(GL_RENDERBUFFER, colour);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, sampleCount, GL_RGBA8, scene.x, scene.y);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        if (sampleCount > 0) {
+            if (!colour) glGenRenderbuffers(1, &colour);
+            glBindRenderbuffer(GL_RENDERBUFFER, colour);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, sampleCount, GL_RGBA8, scene.x, scene.y);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+        } else {
+            if (!colour) glGenTextures(1, &colour);
+            glBindTexture(GL_TEXTURE_2D, colour);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, scene.x, scene.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+        }
         glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, sampleCount, GL_DEPTH_COMPONENT24, scene.x,
                                          scene.y);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
             Log::Warning("OpenGL: the off-screen frame is incomplete");
@@ -1059,23 +1064,25 @@ void GlRenderer::Impl::DrawUi(glm::ivec2 size) {
     CheckErrors("UI pass");
 }
 
-GlRenderer::GlRenderer(const std::filesystem::path& fontFile)
+GlRenderer::GlRenderer(const std::filesystem::path& fontFile, const std::filesystem::path& atlasFile)
     : GlRenderer(std::shared_future<std::shared_ptr<GlFont>>()) {
     // Baked here and now, so that a bad font stops the program before its first frame.
-    impl_->fontBaked = std::make_shared<GlFont>(fontFile);
+    impl_->fontBaked = std::make_shared<GlFont>(fontFile, atlasFile);
 }
 
 GlRenderer::GlRenderer(std::shared_future<std::shared_ptr<GlFont>> font)
     : impl_(std::make_unique<Impl>(std::move(font))) {}
 
-std::shared_future<std::shared_ptr<GlFont>> GlRenderer::BakeFont(const std::filesystem::path& fontFile) {
+std::shared_future<std::shared_ptr<GlFont>> GlRenderer::BakeFont(const std::filesystem::path& fontFile,
+                                                                 const std::filesystem::path& atlasFile) {
 #ifdef __EMSCRIPTEN__
     // No threads in the browser build: baked when first needed.
     constexpr auto policy = std::launch::deferred;
 #else
     constexpr auto policy = std::launch::async;
 #endif
-    return std::async(policy, [fontFile] { return std::make_shared<GlFont>(fontFile); }).share();
+    return std::async(policy, [fontFile, atlasFile] { return std::make_shared<GlFont>(fontFile, atlasFile); })
+        .share();
 }
 
 GlRenderer::~GlRenderer() = default;
@@ -1158,6 +1165,28 @@ void GlRenderer::Render(Scene& scene, glm::ivec2 drawablePixels) {
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.resolvedFbo);
             glBlitFramebuffer(0, 0, m.sceneSize.x, m.sceneSize.y, 0, 0, m.sceneSize.x, m.sceneSize.y,
                               GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        if (!shown && m.samples == 0) {
+            // Without samples the copy to the window is a draw, which scales up the scene where
+            // it is smaller and, in high quality, smooths its edges (a software renderer's
+            // scaled blit is no cheaper than the draw).
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(0, 0, size.x, size.y);
+            glDisable(GL_DEPTH_TEST);
+            glDisable(GL_CULL_FACE);
+            glDisable(GL_BLEND);
+            const GlShader& pass = m.smoothEdges && !m.lowQuality ? m.smooth : m.copy;
+            pass.Use();
+            glUniform1i(pass.Uniform("uScene"), 0);
+            glUniform2f(pass.Uniform("uTexel"), 1.0f / static_cast<float>(m.sceneSize.x),
+                        1.0f / static_cast<float>(m.sceneSize.y));
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, m.resolvedColour);
+            glBindVertexArray(m.fullScreenVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            glBindVertexArray(0);
+            ++m.drawCalls;
+            shown = true;
         }
         if (!shown) {
             // Scaled up to the window; the UI then goes over it at the window's own size.

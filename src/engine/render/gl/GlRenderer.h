@@ -24,13 +24,14 @@ class Scene;
 class GlRenderer {
   public:
     // Throws std::runtime_error with a clear message when the context is too
-    // old or the font cannot be read.
-    explicit GlRenderer(const std::filesystem::path& fontFile);
+    // old or the font cannot be read. `atlasFile`: the font's atlas made ahead of time (GlFont).
+    explicit GlRenderer(const std::filesystem::path& fontFile, const std::filesystem::path& atlasFile = {});
     // With a font being baked meanwhile (BakeFont); its errors come from the first Render.
     explicit GlRenderer(std::shared_future<std::shared_ptr<GlFont>> font);
-    // Starts the font's bake, on another thread where the platform has threads: a tenth of a
-    // second that need not hold up the first frame.
-    static std::shared_future<std::shared_ptr<GlFont>> BakeFont(const std::filesystem::path& fontFile);
+    // Starts the font's bake (or the prepared atlas's load), on another thread where the
+    // platform has threads: a bake is a tenth of a second that need not hold up the first frame.
+    static std::shared_future<std::shared_ptr<GlFont>> BakeFont(const std::filesystem::path& fontFile,
+                                                                const std::filesystem::path& atlasFile = {});
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
