@@ -157,10 +157,12 @@ function newBuild() {
   writeFileSync(join(site, 'sw.js'), next);
 }
 
-// The least a WebGL 2 game can do before its first frame: a page that clears a canvas of the
-// same size once, beside the game's files.
+// The least a WebGL 2 game can do: a page that clears a canvas of the same size every frame,
+// beside the game's files (its first frame, and its frames a second).
 const EMPTY_PAGE = 'e2e-empty-webgl2.html';
 const REPEATS = 3;
+// What the first frames pay (compiles, uploads) is left out of the frame rate.
+const SETTLE_RATE_MS = 2000;
 writeFileSync(join(site, EMPTY_PAGE), `<!doctype html><html lang="en"><head><meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1"><title>empty</title><link rel="icon" href="data:,">
 <style>html, body { margin: 0; height: 100%; } canvas { display: block; width: 100%; height: 100%; }</style>
@@ -169,11 +171,14 @@ const c = document.getElementById('c');
 c.width = Math.round(c.clientWidth * devicePixelRatio);
 c.height = Math.round(c.clientHeight * devicePixelRatio);
 const gl = c.getContext('webgl2');
-requestAnimationFrame(() => {
+window.emptyFrames = 0;
+function frame() {
   gl.clearColor(0.04, 0.23, 0.36, 1);
   gl.clear(gl.COLOR_BUFFER_BIT);
-  window.emptyFirstFrameMs = performance.now();
-});
+  if (window.emptyFrames++ === 0) window.emptyFirstFrameMs = performance.now();
+  requestAnimationFrame(frame);
+}
+requestAnimationFrame(frame);
 </script></body></html>
 `);
 const figures = [];
@@ -418,16 +423,37 @@ try {
     const game = [];
     const shown = [];
     const empty = [];
+    // Frames a second over a few seconds once the start is over: the game's (the park behind
+    // its start screen) and the empty page's, in the last start of each.
+    const RATE_MS = 3000;
+    let gameRate = null;
+    let emptyRate = null;
     for (let i = 0; i < REPEATS; i++) {
+      const last = i === REPEATS - 1;
       const g = await startOnce(url, async (tab) => {
         const r = await firstFrame(tab);
+        if (!r.problem && last) {
+          await sleep(SETTLE_RATE_MS);
+          const before = (await status(tab)).frames;
+          await sleep(RATE_MS);
+          gameRate = ((await status(tab)).frames - before) / (RATE_MS / 1000);
+        }
         return r.problem ? null : r.s;
       });
       if (g !== null) {
         game.push(g.firstFrameMs);
         shown.push(g.firstShownMs);
       }
-      const e = await startOnce(`${server.base}/${EMPTY_PAGE}`, (tab) => waitFor(() => tab.evaluate(() => window.emptyFirstFrameMs), EVENT_LIMIT_MS, 20));
+      const e = await startOnce(`${server.base}/${EMPTY_PAGE}`, async (tab) => {
+        const at = await waitFor(() => tab.evaluate(() => window.emptyFirstFrameMs), EVENT_LIMIT_MS, 20);
+        if (at && last) {
+          await sleep(SETTLE_RATE_MS);
+          const before = await tab.evaluate(() => window.emptyFrames);
+          await sleep(RATE_MS);
+          emptyRate = ((await tab.evaluate(() => window.emptyFrames)) - before) / (RATE_MS / 1000);
+        }
+        return at;
+      });
       if (e) empty.push(e);
     }
     const g = median(game), f = median(shown), e = median(empty);
@@ -435,6 +461,9 @@ try {
     const ratio = (x) => (x !== null && e ? ` (${(x / e).toFixed(1)}x)` : '');
     figures.push(`repeat visit: the game's first frame shown ${ms(f)}${ratio(f)}, its first frame of the park ${ms(g)}${ratio(g)}, ` +
       `an empty WebGL 2 page's first frame ${ms(e)} (goal 1.5x), medians of ${REPEATS}`);
+    const rate = (x) => (x === null ? '-' : x.toFixed(1));
+    figures.push(`frames a second at the phone profile after the start: the game ${rate(gameRate)} (goal 30), ` +
+      `an empty WebGL 2 page clearing each frame ${rate(emptyRate)}`);
   }
 } catch (e) {
   record('the run', e.stack || String(e));
