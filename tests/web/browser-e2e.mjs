@@ -12,7 +12,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import {
   WEBGL_FLAGS, canvasShot, fileSize, mb, openBrowser, pictureProblems, serve, sleep, waitFor,
-  watchConsole, writeLog,
+  recordVibrationsAndPersist, watchConsole, writeLog,
 } from './lib.mjs';
 
 const FIRST_FRAME_GOAL_MS = 3000; // what a player should wait at most
@@ -314,20 +314,7 @@ try {
     faultLists.push(f);
     try {
       // What a headless browser cannot show: the phone's vibrations and the storage's persist.
-      await page.addInitScript(() => {
-        window.ppSpy = { vibrate: [], persist: 0 };
-        navigator.vibrate = (pattern) => {
-          window.ppSpy.vibrate.push(JSON.stringify(pattern));
-          return true;
-        };
-        if (navigator.storage && navigator.storage.persist) {
-          const persist = navigator.storage.persist.bind(navigator.storage);
-          navigator.storage.persist = () => {
-            window.ppSpy.persist++;
-            return persist();
-          };
-        }
-      });
+      await page.addInitScript(recordVibrationsAndPersist);
       await page.goto(`${url}?args=--autoplay`, { waitUntil: 'load' });
       let problem = frameProblem(await firstFrame(page), 'autoplay');
       // The autopilot plays without a tap; a player has tapped before anything vibrates: the

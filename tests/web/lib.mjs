@@ -181,3 +181,21 @@ export function mb(bytes) {
 export function writeLog(path, lines) {
   writeFileSync(path, lines.join('\n') + '\n');
 }
+
+// For page.addInitScript: records the page's vibrations and its storage's persist requests in
+// window.ppSpy, which a headless browser cannot show. Runs in the page on its own (init scripts
+// are sent as text, in no set order), so it adds its fields to whatever ppSpy holds.
+export function recordVibrationsAndPersist() {
+  window.ppSpy = Object.assign(window.ppSpy || {}, { vibrate: [], persist: 0 });
+  navigator.vibrate = (pattern) => {
+    window.ppSpy.vibrate.push(JSON.stringify(pattern));
+    return true;
+  };
+  if (navigator.storage && navigator.storage.persist) {
+    const persist = navigator.storage.persist.bind(navigator.storage);
+    navigator.storage.persist = () => {
+      window.ppSpy.persist++;
+      return persist();
+    };
+  }
+}

@@ -11,7 +11,7 @@
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { WEBGL_FLAGS, openBrowser, serve, sleep, waitFor, watchConsole } from './lib.mjs';
+import { WEBGL_FLAGS, openBrowser, recordVibrationsAndPersist, serve, sleep, waitFor, watchConsole } from './lib.mjs';
 
 const FIRST_VISIT_BUDGET = 2.5e6; // bytes over the wire before the first game frame
 // Upper bounds for a broken page, never a speed verdict: at this pixel ratio software WebGL draws
@@ -49,12 +49,12 @@ async function firstFrame(page) {
   return { s, problem: null };
 }
 
-// Records the calls the page makes that a headless browser cannot show: the vibrations, the
-// storage's persist and the orientation lock. And a phone's rule for sound, which headless
-// Chromium does not keep: an AudioContext stays suspended until resumed from an event that counts
-// as a gesture (the end of a touch, not its start).
+// Beside recordVibrationsAndPersist, the calls a headless browser cannot show: the orientation
+// lock, and the page's own frames. And a phone's rule for sound, which headless Chromium does not
+// keep: an AudioContext stays suspended until resumed from an event that counts as a gesture (the
+// end of a touch, not its start).
 function spies() {
-  window.ppSpy = { vibrate: [], persist: 0, lock: [], resumes: [], ticks: [] };
+  window.ppSpy = Object.assign(window.ppSpy || {}, { lock: [], resumes: [], ticks: [] });
   // The page's own frames: a page kept busy by the game's start draws none.
   const tick = () => {
     if (window.ppSpy.ticks.length < 2000) window.ppSpy.ticks.push(performance.now());
@@ -76,17 +76,6 @@ function spies() {
       window.ppSpy.resumes.push(type || 'no event');
       if (['touchend', 'pointerup', 'click', 'keydown', 'mousedown'].includes(type)) allowed.add(this);
       return resume.call(this);
-    };
-  }
-  navigator.vibrate = (pattern) => {
-    window.ppSpy.vibrate.push(JSON.stringify(pattern));
-    return true;
-  };
-  if (navigator.storage && navigator.storage.persist) {
-    const persist = navigator.storage.persist.bind(navigator.storage);
-    navigator.storage.persist = () => {
-      window.ppSpy.persist++;
-      return persist();
     };
   }
   if (screen.orientation && screen.orientation.lock) {
@@ -190,6 +179,7 @@ const faults = [];
 try {
   const page = browser.context.pages()[0] || (await browser.context.newPage());
   faults.push(watchConsole(page, 'phone', log));
+  await page.addInitScript(recordVibrationsAndPersist);
   await page.addInitScript(spies);
 
   // 1. The first visit: the bytes that came over the wire until the first frame.
