@@ -1,6 +1,9 @@
 #include "engine/render/FontAtlasFile.h"
 
+#include "engine/math/Fnv1a.h"
 #include "engine/platform/BoundedFile.h"
+#include "engine/platform/ByteReader.h"
+#include "engine/platform/ByteWriter.h"
 #include "engine/services/Log.h"
 
 #include <algorithm>
@@ -20,81 +23,27 @@ constexpr uint32_t kAtlasMaxGlyphs = 1u << 16;
 constexpr uint32_t kAtlasMaxKerning = 1u << 22;
 constexpr int kAtlasMaxHeight = 16384;
 
-uint64_t AtlasHash(const void* data, size_t size, uint64_t h = 0xcbf29ce484222325ull) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    for (size_t i = 0; i < size; ++i) {
-        h ^= p[i];
-        h *= 0x100000001b3ull;
-    }
-    return h;
-}
-
 uint64_t CodepointsHash() {
     uint64_t h = 0xcbf29ce484222325ull;
-    for (uint32_t cp : FontBake::DefaultCodepoints()) h = AtlasHash(&cp, sizeof cp, h);
+    for (uint32_t cp : FontBake::DefaultCodepoints()) h = Fnv1a(&cp, sizeof cp, h);
     return h;
 }
 
-class AtlasWriter {
-  public:
-    std::string out;
-    void U32(uint32_t v) {
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
-    }
-    void U64(uint64_t v) {
-        U32(static_cast<uint32_t>(v));
-        U32(static_cast<uint32_t>(v >> 32));
-    }
-    void I32(int v) { U32(static_cast<uint32_t>(v)); }
-    void F32(float f) {
-        uint32_t v = 0;
-        std::memcpy(&v, &f, 4);
-        U32(v);
-    }
-};
-
-class AtlasReader {
-  public:
-    explicit AtlasReader(std::string_view bytes) : bytes_(bytes) {}
-    uint32_t U32() {
-        const uint8_t* p = Take(4);
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(p[i]) << (8 * i);
-        return v;
-    }
-    uint64_t U64() {
-        const uint64_t lo = U32();
-        return lo | static_cast<uint64_t>(U32()) << 32;
-    }
-    int I32() { return static_cast<int>(U32()); }
-    float F32() {
-        const uint32_t v = U32();
-        float f = 0.0f;
-        std::memcpy(&f, &v, 4);
-        if (!std::isfinite(f)) throw std::runtime_error("damaged (a metric is not a number)");
-        return f;
-    }
-    const uint8_t* Take(size_t n) {
-        if (bytes_.size() - at_ < n) throw std::runtime_error("cut short");
-        const auto* p = reinterpret_cast<const uint8_t*>(bytes_.data()) + at_;
-        at_ += n;
-        return p;
-    }
-    bool AtEnd() const { return at_ == bytes_.size(); }
-
-  private:
-    std::string_view bytes_;
-    size_t at_ = 0;
-};
+// A metric read from the file: a number, else the file is damaged.
+float AtlasMetric(ByteReader& in) {
+    const float f = in.F32();
+    if (!std::isfinite(f)) throw std::runtime_error("damaged (a metric is not a number)");
+    return f;
+}
 
 }  // namespace
 
 std::string FontAtlasFile::Encode(const FontBake& bake, std::span<const unsigned char> font) {
-    AtlasWriter w;
+    ByteWriter w;
     w.out.assign(kAtlasMagic, sizeof kAtlasMagic);
     w.U32(FontBake::kBakeVersion);
     w.U64(font.size());
-    w.U64(AtlasHash(font.data(), font.size()));
+    w.U64(Fnv1a(font.data(), font.size()));
     w.U64(CodepointsHash());
     w.F32(FontBake::kBakeHeight);
     w.I32(FontBake::kSpread);
@@ -125,7 +74,7 @@ std::string FontAtlasFile::Encode(const FontBake& bake, std::span<const unsigned
         w.F32(k);
     }
     w.out.append(bake.atlas.begin(), bake.atlas.end());
-    w.U64(AtlasHash(w.out.data(), w.out.size()));
+    w.U64(Fnv1a(w.out.data(), w.out.size()));
     return w.out;
 }
 
@@ -133,19 +82,19 @@ FontBake FontAtlasFile::Decode(std::string_view bytes, std::span<const unsigned 
     if (bytes.size() < sizeof kAtlasMagic + 8 ||
         std::memcmp(bytes.data(), kAtlasMagic, sizeof kAtlasMagic) != 0)
         throw std::runtime_error("not a prepared font atlas");
-    AtlasReader tail(bytes.substr(bytes.size() - 8));
-    if (tail.U64() != AtlasHash(bytes.data(), bytes.size() - 8))
+    ByteReader tail(bytes.substr(bytes.size() - 8));
+    if (tail.U64() != Fnv1a(bytes.data(), bytes.size() - 8))
         throw std::runtime_error("damaged (its checksum does not match)");
-    AtlasReader in(bytes.substr(sizeof kAtlasMagic, bytes.size() - 8 - sizeof kAtlasMagic));
+    ByteReader in(bytes.substr(sizeof kAtlasMagic, bytes.size() - 8 - sizeof kAtlasMagic));
     if (in.U32() != FontBake::kBakeVersion) throw std::runtime_error("made by another version of the bake");
     const uint64_t size = in.U64();
-    if (size != font.size() || in.U64() != AtlasHash(font.data(), font.size()))
+    if (size != font.size() || in.U64() != Fnv1a(font.data(), font.size()))
         throw std::runtime_error("made from another font file");
-    if (in.U64() != CodepointsHash() || in.F32() != FontBake::kBakeHeight || in.I32() != FontBake::kSpread ||
-        in.I32() != FontBake::kAtlasWidth)
+    if (in.U64() != CodepointsHash() || AtlasMetric(in) != FontBake::kBakeHeight ||
+        in.I32() != FontBake::kSpread || in.I32() != FontBake::kAtlasWidth)
         throw std::runtime_error("made for other letters or sizes");
     FontBake bake;
-    bake.ascent = in.F32();
+    bake.ascent = AtlasMetric(in);
     bake.fallback = in.U32();
     bake.atlasHeight = in.I32();
     const uint32_t glyphs = in.U32();
@@ -155,11 +104,11 @@ FontBake FontAtlasFile::Decode(std::string_view bytes, std::span<const unsigned 
     bake.glyphs.resize(glyphs);
     for (FontBake::Glyph& g : bake.glyphs) {
         g.index = in.I32();
-        g.advance = in.F32();
-        g.offset = {in.F32(), in.F32()};
-        g.size = {in.F32(), in.F32()};
-        g.uvMin = {in.F32(), in.F32()};
-        g.uvMax = {in.F32(), in.F32()};
+        g.advance = AtlasMetric(in);
+        g.offset = {AtlasMetric(in), AtlasMetric(in)};
+        g.size = {AtlasMetric(in), AtlasMetric(in)};
+        g.uvMin = {AtlasMetric(in), AtlasMetric(in)};
+        g.uvMax = {AtlasMetric(in), AtlasMetric(in)};
         const auto inAtlas = [](glm::vec2 uv) {
             return uv.x >= 0.0f && uv.y >= 0.0f && uv.x <= 1.0f && uv.y <= 1.0f;
         };
@@ -177,7 +126,7 @@ FontBake FontAtlasFile::Decode(std::string_view bytes, std::span<const unsigned 
     if (pairs > kAtlasMaxKerning) throw std::runtime_error("damaged (too many kerning pairs)");
     for (uint32_t i = 0; i < pairs; ++i) {
         const uint64_t pair = in.U64();
-        bake.kerning[pair] = in.F32();
+        bake.kerning[pair] = AtlasMetric(in);
     }
     const size_t pixels = static_cast<size_t>(FontBake::kAtlasWidth) * static_cast<size_t>(bake.atlasHeight);
     const uint8_t* atlas = in.Take(pixels);

@@ -1,11 +1,15 @@
 #include "engine/render/MipChain.h"
 
+#include "engine/math/Fnv1a.h"
 #include "engine/platform/BoundedFile.h"
+#include "engine/platform/ByteReader.h"
+#include "engine/platform/ByteWriter.h"
 #include "engine/services/Log.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 
 namespace pp {
 
@@ -14,47 +18,6 @@ namespace {
 constexpr char kMipMagic[8] = {'P', 'P', 'M', 'I', 'P', 'S', '0', '1'};
 // Far above a chain of the largest texture the loader takes (4096², a third more than its 64 MB).
 constexpr uintmax_t kMipFileBytes = 128u << 20;
-
-uint64_t MipHash(const uint8_t* data, size_t size, uint64_t h = 0xcbf29ce484222325ull) {
-    for (size_t i = 0; i < size; ++i) {
-        h ^= data[i];
-        h *= 0x100000001b3ull;
-    }
-    return h;
-}
-
-void PutU32(std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
-}
-void PutU64(std::string& out, uint64_t v) {
-    for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
-}
-
-// Reads little-endian numbers from the front of the bytes; false once they run out.
-struct MipReader {
-    std::string_view bytes;
-    size_t at = 0;
-    bool Take(size_t n, const uint8_t*& p) {
-        if (bytes.size() - at < n) return false;
-        p = reinterpret_cast<const uint8_t*>(bytes.data()) + at;
-        at += n;
-        return true;
-    }
-    bool U32(uint32_t& v) {
-        const uint8_t* p = nullptr;
-        if (!Take(4, p)) return false;
-        v = 0;
-        for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(p[i]) << (8 * i);
-        return true;
-    }
-    bool U64(uint64_t& v) {
-        const uint8_t* p = nullptr;
-        if (!Take(8, p)) return false;
-        v = 0;
-        for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(p[i]) << (8 * i);
-        return true;
-    }
-};
 
 // How many levels lie below a picture of this size.
 uint32_t LevelsBelow(int w, int h) {
@@ -107,58 +70,58 @@ std::vector<Model::MipLevel> MipChain::Make(const Model::Texture& texture) {
 }
 
 std::string MipChain::Encode(const std::vector<Model::Texture>& textures) {
-    std::string out(kMipMagic, sizeof kMipMagic);
-    PutU32(out, static_cast<uint32_t>(textures.size()));
+    ByteWriter w;
+    w.out.assign(kMipMagic, sizeof kMipMagic);
+    w.U32(static_cast<uint32_t>(textures.size()));
     for (const Model::Texture& t : textures) {
-        PutU32(out, static_cast<uint32_t>(t.width));
-        PutU32(out, static_cast<uint32_t>(t.height));
-        PutU64(out, MipHash(t.rgba.data(), t.rgba.size()));
+        w.U32(static_cast<uint32_t>(t.width));
+        w.U32(static_cast<uint32_t>(t.height));
+        w.U64(Fnv1a(t.rgba.data(), t.rgba.size()));
         const std::vector<Model::MipLevel> levels = Make(t);
-        PutU32(out, static_cast<uint32_t>(levels.size()));
-        for (const Model::MipLevel& l : levels) out.append(l.rgba.begin(), l.rgba.end());
+        w.U32(static_cast<uint32_t>(levels.size()));
+        for (const Model::MipLevel& l : levels) w.out.append(l.rgba.begin(), l.rgba.end());
     }
-    PutU64(out, MipHash(reinterpret_cast<const uint8_t*>(out.data()), out.size()));
-    return out;
+    w.U64(Fnv1a(w.out.data(), w.out.size()));
+    return w.out;
 }
 
 std::string MipChain::Attach(std::string_view bytes, std::vector<Model::Texture>& textures) {
     if (bytes.size() < sizeof kMipMagic + 12 || std::memcmp(bytes.data(), kMipMagic, sizeof kMipMagic) != 0)
         return "not a prepared mip chain";
-    MipReader tail{bytes, bytes.size() - 8};
-    uint64_t stored = 0;
-    tail.U64(stored);
-    if (stored != MipHash(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size() - 8))
+    if (ByteReader(bytes.substr(bytes.size() - 8)).U64() != Fnv1a(bytes.data(), bytes.size() - 8))
         return "damaged (its checksum does not match)";
-    MipReader in{bytes.substr(0, bytes.size() - 8), sizeof kMipMagic};
-    uint32_t count = 0;
-    in.U32(count);
+    ByteReader in(bytes.substr(sizeof kMipMagic, bytes.size() - 8 - sizeof kMipMagic));
+    const uint32_t count = in.U32();
     if (count != textures.size())
         return "made for " + std::to_string(count) + " textures, the model has " +
                std::to_string(textures.size());
     std::vector<std::vector<Model::MipLevel>> chains(textures.size());
-    for (size_t i = 0; i < textures.size(); ++i) {
-        const Model::Texture& t = textures[i];
-        uint32_t w = 0, h = 0, levels = 0;
-        uint64_t picture = 0;
-        if (!in.U32(w) || !in.U32(h) || !in.U64(picture) || !in.U32(levels)) return "cut short";
-        if (static_cast<int64_t>(w) != t.width || static_cast<int64_t>(h) != t.height ||
-            picture != MipHash(t.rgba.data(), t.rgba.size()))
-            return "texture " + std::to_string(i) + " is not the picture it was made from";
-        if (levels != LevelsBelow(t.width, t.height))
-            return "texture " + std::to_string(i) + ": wrong level count";
-        int lw = t.width, lh = t.height;
-        for (uint32_t l = 0; l < levels; ++l) {
-            Model::MipLevel level;
-            level.width = lw = std::max(1, lw / 2);
-            level.height = lh = std::max(1, lh / 2);
-            const uint8_t* p = nullptr;
-            const size_t size = static_cast<size_t>(lw) * lh * 4;
-            if (!in.Take(size, p)) return "cut short";
-            level.rgba.assign(p, p + size);
-            chains[i].push_back(std::move(level));
+    try {
+        for (size_t i = 0; i < textures.size(); ++i) {
+            const Model::Texture& t = textures[i];
+            const uint32_t w = in.U32(), h = in.U32();
+            const uint64_t picture = in.U64();
+            const uint32_t levels = in.U32();
+            if (static_cast<int64_t>(w) != t.width || static_cast<int64_t>(h) != t.height ||
+                picture != Fnv1a(t.rgba.data(), t.rgba.size()))
+                return "texture " + std::to_string(i) + " is not the picture it was made from";
+            if (levels != LevelsBelow(t.width, t.height))
+                return "texture " + std::to_string(i) + ": wrong level count";
+            int lw = t.width, lh = t.height;
+            for (uint32_t l = 0; l < levels; ++l) {
+                Model::MipLevel level;
+                level.width = lw = std::max(1, lw / 2);
+                level.height = lh = std::max(1, lh / 2);
+                const size_t size = static_cast<size_t>(lw) * lh * 4;
+                const uint8_t* p = in.Take(size);
+                level.rgba.assign(p, p + size);
+                chains[i].push_back(std::move(level));
+            }
         }
+    } catch (const std::runtime_error& e) {
+        return e.what();
     }
-    if (in.at != in.bytes.size()) return "has bytes after its last level";
+    if (!in.AtEnd()) return "has bytes after its last level";
     for (size_t i = 0; i < textures.size(); ++i) textures[i].mips = std::move(chains[i]);
     return "";
 }
