@@ -529,7 +529,8 @@ TEST_P(SqliteKeyValueStoreWrites, TheLogStaysShortUnderACommitEveryFrame) {
 
 // Frames of random changes: some frames change a few keys several times each (a string, then
 // a number, then a delete...), keys are short and long, strings differ in length and letters.
-void PlayRandomFrames(KeyValueStore& store, int frames) {
+// `afterFrame` runs after each frame's commit.
+void PlayRandomFrames(KeyValueStore& store, int frames, const std::function<void(int)>& afterFrame = {}) {
     uint32_t r = 12345;
     auto next = [&r] { return r = r * 1664525u + 1013904223u, r >> 8; };
     for (int frame = 0; frame < frames; ++frame) {
@@ -555,6 +556,7 @@ void PlayRandomFrames(KeyValueStore& store, int frames) {
         }
         if (frame == frames / 2) store.DeleteAll();
         store.Commit();
+        if (afterFrame) afterFrame(frame);
     }
 }
 
@@ -570,7 +572,14 @@ TEST(SqliteKeyValueStore, TheWritersThreadWritesTheSameFileAsCommitsInTheFrame) 
         std::vector<KeyValueStore::Entry> seen;
         {
             auto store = SqliteKeyValueStore::Open(file, mode);
-            PlayRandomFrames(*store, 3000);
+            // Everything written every 200 frames: the writer groups the frames between as it
+            // likes, but a writer held up long enough to fold the queue (a loaded machine) would
+            // write a different, equally valid file.
+            PlayRandomFrames(*store, 3000, [&](int frame) {
+                if (frame % 200 == 199) {
+                    ASSERT_TRUE(store->Flush());
+                }
+            });
             seen = store->All();
         }
         auto reopened = SqliteKeyValueStore::Open(file, SqliteKeyValueStore::Writes::InCommit);
