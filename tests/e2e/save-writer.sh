@@ -114,7 +114,14 @@ pid=$!
 longest="$(python3 - "$W/save.db-wal" "$pid" <<'PY'
 import os, sys, time
 wal, pid, longest = sys.argv[1], int(sys.argv[2]), 0
-while os.path.exists(f"/proc/{pid}") and open(f"/proc/{pid}/stat").read().split()[2] != "Z":
+def running():
+    # The process may end between any two looks at it.
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return stat.read().split()[2] != "Z"
+    except (FileNotFoundError, ProcessLookupError):
+        return False
+while running():
     try:
         longest = max(longest, os.stat(wal).st_size)
     except FileNotFoundError:
