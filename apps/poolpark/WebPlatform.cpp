@@ -166,11 +166,16 @@ void StartPiece() {
                     if (!gone) Module.ppNextPiece();
                     gone = true;
                 };
+                // The session's piece opens the save: not before IndexedDB has been read.
+                var afterSave = function () {
+                    if (Module.ppSaveRead) next();
+                    else Module.ppAfterSaveRead = next;
+                };
                 requestAnimationFrame(function () {
                     if (typeof Module.onFirstShown == 'function') Module.onFirstShown();
-                    next();
+                    afterSave();
                 });
-                setTimeout(next, 250);
+                setTimeout(afterSave, 250);
             });
             // clang-format on
             return;
@@ -228,15 +233,6 @@ void WindowPlatform::SetContextAttributes() {
 
 int WindowPlatform::RunFrames(std::unique_ptr<Game> game) {
     gGame = std::move(game);
-    // A message to itself is a task of its own at once (a timer's would wait a few milliseconds
-    // once nested).
-    // clang-format off
-    EM_ASM({
-        var channel = new MessageChannel();
-        channel.port1.onmessage = function () { Module.ccall('poolpark_web_start_piece', null, [], []); };
-        Module.ppNextPiece = function () { channel.port2.postMessage(0); };
-    });
-    // clang-format on
     StartPiece();
     // The pieces and then the frames are the page's to call; this returns at once.
     return 0;
@@ -266,7 +262,7 @@ float WindowPlatform::SceneScaleLimit() {
 
 extern "C" {
 
-// Called by the page once the save folder has been read from IndexedDB.
+// The start, in a task of its own after main.
 EMSCRIPTEN_KEEPALIVE void poolpark_web_start() {
     pp::Start();
 }
@@ -305,16 +301,34 @@ EMSCRIPTEN_KEEPALIVE const char* poolpark_store_json() {
 
 int main(int argc, char** argv) {
     pp::gArgs.assign(argv + 1, argv + argc);
-    // The save folder in IndexedDB, read before the game opens its save.
+    // The save folder comes from IndexedDB while the game opens its window: the game's first
+    // frame needs no save. A message to itself is a task of its own at once (a timer's would wait
+    // a few milliseconds once nested): the start, then each of its pieces.
     // clang-format off
     EM_ASM({
         var folder = UTF8ToString($0);
         FS.mkdir(folder);
         FS.mount(IDBFS, {}, folder);
+        Module.ppSaveRead = false;
         FS.syncfs(true, function(err) {
             if (err) console.warn('poolpark: the browser storage could not be read (' + err + '); the game starts afresh');
-            Module.ccall('poolpark_web_start', null, [], []);
+            Module.ppSaveRead = true;
+            var waiting = Module.ppAfterSaveRead;
+            Module.ppAfterSaveRead = null;
+            if (waiting) waiting();
         });
+        var channel = new MessageChannel();
+        var started = false;
+        channel.port1.onmessage = function () {
+            if (started) {
+                Module.ccall('poolpark_web_start_piece', null, [], []);
+            } else {
+                started = true;
+                Module.ccall('poolpark_web_start', null, [], []);
+            }
+        };
+        Module.ppNextPiece = function () { channel.port2.postMessage(0); };
+        Module.ppNextPiece();
     }, pp::kSaveFolder);
     // clang-format on
     // The page keeps running after main returns: the frames are the browser's to call.

@@ -6,6 +6,10 @@
 #include <string>
 #include <utility>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5_webgl.h>
+#endif
+
 namespace pp {
 namespace {
 
@@ -53,6 +57,7 @@ GLuint StartCompile(GLenum stage, const char* source, const std::string& defines
     return s;
 }
 
+#ifndef __EMSCRIPTEN__
 bool HasExtension(const char* name) {
     GLint count = 0;
     glGetIntegerv(GL_NUM_EXTENSIONS, &count);
@@ -65,11 +70,19 @@ bool HasExtension(const char* name) {
     }
     return false;
 }
+#endif
 
 }  // namespace
 
 bool GlShader::ParallelCompile() {
+#ifdef __EMSCRIPTEN__
+    // The page turns on only the extensions the game asks for (turning on all that the browser
+    // offers took a round trip to the GPU process each): asking is the check.
+    static const bool has = emscripten_webgl_enable_extension(emscripten_webgl_get_current_context(),
+                                                              "KHR_parallel_shader_compile") != 0;
+#else
     static const bool has = HasExtension("GL_KHR_parallel_shader_compile");
+#endif
     return has;
 }
 
