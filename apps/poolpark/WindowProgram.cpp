@@ -683,11 +683,18 @@ class WindowGame final : public WindowPlatform::Game {
                     startStage_ = StartStage::Session;
                 } else {
                     OpenSession();
+                    OpenAudio();
                     startStage_ = StartStage::Window;
                 }
                 return true;
             case StartStage::Session:
                 OpenSession();
+                startStage_ = StartStage::Audio;
+                return true;
+            case StartStage::Audio:
+                // A page's audio context takes a while to make: a piece of its own, after the
+                // save's.
+                OpenAudio();
                 startStage_ = StartStage::Park;
                 return true;
             case StartStage::Window:
@@ -716,7 +723,7 @@ class WindowGame final : public WindowPlatform::Game {
     }
 
   private:
-    enum class StartStage { First, Session, Window, Park, Font, Game, Done };
+    enum class StartStage { First, Session, Audio, Window, Park, Font, Game, Done };
 
     void OpenSession() {
         const WindowOptions& options = options_;
@@ -743,10 +750,13 @@ class WindowGame final : public WindowPlatform::Game {
         haptics_ = ownedHaptics.get();
         session.UseHaptics(std::move(ownedHaptics));
 #endif
-        session.UseAudio(MakeAudio(options.assetsDir));
         // The font bakes while the window opens and the park loads.
         const std::filesystem::path fontFile = FindFont(options.assetsDir);
         font_ = GlRenderer::BakeFont(fontFile, FontAtlasFile::FileFor(options.assetsDir, fontFile));
+    }
+
+    void OpenAudio() {
+        session_->UseAudio(MakeAudio(options_.assetsDir));
     }
 
     void OpenWindow() {
