@@ -1,6 +1,7 @@
-// A browser without WebGL 2 (WebGL 1 only, and no 3D at all): the page says so in plain words,
-// fetches none of the game's files and reports no fault. The page's reading of a link's options
-// is checked on the way (it happens before the WebGL check).
+// A browser that cannot run the game (WebGL 1 only, no 3D at all, a WebAssembly without
+// exceptions): the page says so in plain words, fetches none of the game's files and reports no
+// fault. The page's reading of a link's options is checked on the way (it happens before the
+// checks).
 //
 //   node no-webgl2.mjs PAGE_DIR
 import { resolve } from 'node:path';
@@ -11,20 +12,30 @@ if (!dir) {
   console.error('usage: no-webgl2.mjs PAGE_DIR');
   process.exit(2);
 }
-const MESSAGE = 'This game needs WebGL 2, which this browser does not offer.';
+const NO_WEBGL2 = { phase: 'no-webgl2', message: 'This game needs WebGL 2, which this browser does not offer.' };
+// Chromium has had WebAssembly exceptions for years: an older browser is played by refusing the
+// page's probe module (the game's own module is never fetched there).
+const OLD_WASM = 'WebAssembly.validate = () => false;';
 const cases = [
-  ['WebGL 1 only', ['--disable-webgl2']],
-  ['no WebGL', ['--disable-3d-apis']],
+  { name: 'WebGL 1 only', flags: ['--disable-webgl2'], want: NO_WEBGL2 },
+  { name: 'no WebGL', flags: ['--disable-3d-apis'], want: NO_WEBGL2 },
+  {
+    name: 'no WebAssembly exceptions',
+    flags: [],
+    init: OLD_WASM,
+    want: { phase: 'error', message: 'This game needs a newer browser: this one\'s WebAssembly has no exceptions.' },
+  },
 ];
 
 let failed = 0;
 const server = await serve(resolve(dir));
 try {
-  for (const [name, flags] of cases) {
+  for (const { name, flags, init, want } of cases) {
     const browser = await openBrowser(flags);
     const problems = [];
     try {
       const page = browser.context.pages()[0] || (await browser.context.newPage());
+      if (init) await page.addInitScript(init);
       const log = [];
       const faults = watchConsole(page, name, log);
       const gameFiles = [];
@@ -41,8 +52,8 @@ try {
       const shown = await page.locator('#message').isVisible();
       const text = await page.locator('#message').innerText().catch(() => '');
       if (!s) problems.push('no poolparkStatus on the page');
-      else if (s.phase !== 'no-webgl2') problems.push(`phase ${s.phase}, not no-webgl2 (${s.message})`);
-      if (!shown || !text.includes(MESSAGE)) problems.push(`the message is not shown (visible: ${shown}, text: ${JSON.stringify(text)})`);
+      else if (s.phase !== want.phase) problems.push(`phase ${s.phase}, not ${want.phase} (${s.message})`);
+      if (!shown || !text.includes(want.message)) problems.push(`the message is not shown (visible: ${shown}, text: ${JSON.stringify(text)})`);
       if (await page.locator('#loading').isVisible()) problems.push('the loading bar is still shown');
       if (gameFiles.length) problems.push(`the game was started anyway: ${gameFiles.join(', ')}`);
       const passed = await page.evaluate(() => window.Module && window.Module.arguments);
@@ -50,7 +61,7 @@ try {
         problems.push(`the link's options reach the game as ${JSON.stringify(passed)}, not --autoplay --seed 7 alone`);
       }
       problems.push(...faults);
-      if (!problems.length) console.log(`ok   ${name} (WebGL 1 ${webgl1 ? 'present' : 'absent'}): the WebGL 2 message, nothing loaded, no errors, only the allowed options`);
+      if (!problems.length) console.log(`ok   ${name} (WebGL 1 ${webgl1 ? 'present' : 'absent'}): "${want.message}", nothing loaded, no errors, only the allowed options`);
     } finally {
       await browser.close();
     }
