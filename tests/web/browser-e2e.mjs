@@ -24,6 +24,9 @@ const CLEAN_LIMIT_MS = 180000;
 const PARK_LIMIT_MS = 60000;
 const TUTORIAL_LIMIT_MS = 240000;
 const SAVE_LIMIT_MS = 60000;
+// A browser's storage slow to answer at the start (a phone's, busy): far longer than the game's
+// window takes to open.
+const SLOW_STORAGE_MS = 1500;
 
 function parseArgs(argv) {
   const o = { dir: null, screenshot: null, keep: null };
@@ -139,7 +142,12 @@ const PLAY_AT = { x: 360, y: 1280 - Math.round(260 * (2 / 3)) };
 async function reloadAndPlay(page, url, how) {
   await page.goto(url, { waitUntil: 'load' });
   const s = await firstFrame(page);
-  const out = { launch: frameProblem(s, `reload (${how})`), play: null, firstFrameMs: s && s.firstFrameMs };
+  const out = {
+    launch: frameProblem(s, `reload (${how})`),
+    play: null,
+    firstFrameMs: s && s.firstFrameMs,
+    firstShownMs: s && s.firstShownMs,
+  };
   if (out.launch) return out;
   const shot = await shotAfterVeil(page, join(work, `reload-${how}.png`));
   const st = await store(page);
@@ -405,6 +413,30 @@ try {
       }
       record(`after the tutorial${figures.tutorialS ? ` (${figures.tutorialS.toFixed(0)} s)` : ''} a reload keeps the progress (pool 0 clean, the park's start screen on the first frame)`, reloadProblem);
       record('PLAY on the start screen starts the game, by a tap and by a mouse click', inputProblem);
+
+      // The game's window opens while IndexedDB is read: with an IndexedDB that answers long after
+      // the game's first frame, the save is still opened only once it is there.
+      let slowProblem = reloadProblem === null ? null : 'no progress to keep';
+      if (!slowProblem) {
+        await page.addInitScript((delayMs) => {
+          if (!location.search.includes('e2e-slow-storage')) return;
+          const open = IDBFactory.prototype.open;
+          IDBFactory.prototype.open = function (...args) {
+            const request = open.apply(this, args);
+            Object.defineProperty(request, 'onsuccess', {
+              configurable: true,
+              get: () => null,
+              set: (fn) => request.addEventListener('success', (e) => setTimeout(() => fn.call(request, e), delayMs)),
+            });
+            return request;
+          };
+        }, SLOW_STORAGE_MS);
+        const slow = await reloadAndPlay(page, `${url}?e2e-slow-storage`, 'touch');
+        slowProblem = slow.launch || slow.play;
+        if (!slowProblem && !(slow.firstShownMs !== null && slow.firstShownMs + SLOW_STORAGE_MS / 2 < slow.firstFrameMs))
+          slowProblem = `the game's first frame (${slow.firstShownMs} ms) did not come before the storage's answer (the park at ${slow.firstFrameMs} ms)`;
+      }
+      record(`with IndexedDB answering ${SLOW_STORAGE_MS} ms late, the sky comes first and a reload still keeps the progress`, slowProblem);
 
       // The network off: the service worker's copy starts the game, the progress all there.
       let offlineProblem = inputProblem === null ? null : 'no game to start offline';
