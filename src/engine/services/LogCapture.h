@@ -24,6 +24,8 @@ class LogCapture {
     // How many lines contain the fragment; an empty fragment counts every line.
     size_t Count(std::string_view fragment) const;
     size_t Count(Log::Level level, std::string_view fragment) const;
+    // The warnings and errors.
+    size_t Problems() const { return Count(Log::Level::Warning, {}) + Count(Log::Level::Error, {}); }
     void Clear();
 
   private:

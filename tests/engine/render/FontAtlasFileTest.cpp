@@ -1,5 +1,6 @@
 #include "engine/render/FontAtlasFile.h"
 #include "engine/services/Log.h"
+#include "engine/services/LogCapture.h"
 #include "engine/services/TempDir.h"
 #include "support/FontFiles.h"
 
@@ -13,17 +14,7 @@
 namespace pp::test {
 namespace {
 
-using ::testing::HasSubstr;
-
 constexpr const char* kGameFont = "/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Bold.otf";
-
-struct AtlasWarnings {
-    std::vector<std::string> lines;
-    int sink = Log::AddSink([this](Log::Level level, std::string_view text) {
-        if (level != Log::Level::Info) lines.emplace_back(text);
-    });
-    ~AtlasWarnings() { Log::RemoveSink(sink); }
-};
 
 // Every field the renderer draws from.
 void ExpectSameBake(const FontBake& a, const FontBake& b) {
@@ -59,17 +50,17 @@ TEST(FontAtlasFile, TheGamesPreparedAtlasIsTheFontsBake) {
     const std::filesystem::path assets = std::filesystem::path(POOLPARK_TEST_DIR) / ".." / "assets";
     const std::filesystem::path atlas = FontAtlasFile::FileFor(assets, kGameFont);
     ASSERT_TRUE(std::filesystem::is_regular_file(atlas)) << atlas;
-    AtlasWarnings warnings;
+    LogCapture log;
     const FontBake loaded = FontAtlasFile::Load(kGameFont, atlas);
-    EXPECT_TRUE(warnings.lines.empty()) << warnings.lines.front();
+    EXPECT_EQ(log.Problems(), 0u) << ::testing::PrintToString(log.Lines());
     ExpectSameBake(loaded, FontBake(FontFiles::GameFont()));
 }
 
 TEST(FontAtlasFile, NoPreparedAtlasBakesTheFontSilently) {
     TempDir dir;
-    AtlasWarnings warnings;
+    LogCapture log;
     ExpectSameBake(FontAtlasFile::Load(kGameFont, dir / "none.atlas"), FontBake(FontFiles::GameFont()));
-    EXPECT_TRUE(warnings.lines.empty());
+    EXPECT_EQ(log.Problems(), 0u) << ::testing::PrintToString(log.Lines());
     // A bad font is still the font's error, atlas or not.
     WriteFile(dir / "bad.otf", "OTTO and nothing else");
     EXPECT_THROW(FontAtlasFile::Load(dir / "bad.otf", dir / "none.atlas"), std::runtime_error);
@@ -89,12 +80,12 @@ TEST_P(DamagedAtlas, FallsBackToTheBakeWithOneWarning) {
     const std::vector<unsigned char> font = FontFiles::GameFont();
     const FontBake bake(font);
     WriteFile(dir / "game.atlas", GetParam().spoil(FontAtlasFile::Encode(bake, font)));
-    AtlasWarnings warnings;
+    LogCapture log;
     ExpectSameBake(FontAtlasFile::Load(kGameFont, dir / "game.atlas"), bake);
-    ASSERT_EQ(warnings.lines.size(), 1u);
-    EXPECT_THAT(warnings.lines[0], HasSubstr("game.atlas"));
-    EXPECT_THAT(warnings.lines[0], HasSubstr(GetParam().why));
-    EXPECT_THAT(warnings.lines[0], HasSubstr("the font is baked instead"));
+    ASSERT_EQ(log.Problems(), 1u) << ::testing::PrintToString(log.Lines());
+    EXPECT_EQ(log.Count(Log::Level::Warning, "game.atlas"), 1u);
+    EXPECT_EQ(log.Count(Log::Level::Warning, GetParam().why), 1u);
+    EXPECT_EQ(log.Count(Log::Level::Warning, "the font is baked instead"), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

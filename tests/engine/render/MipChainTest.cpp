@@ -1,6 +1,7 @@
 #include "engine/render/MipChain.h"
 #include "engine/render/ModelLoader.h"
 #include "engine/services/Log.h"
+#include "engine/services/LogCapture.h"
 #include "engine/services/TempDir.h"
 #include "support/GlbWriter.h"
 
@@ -15,8 +16,6 @@
 
 namespace pp::test {
 namespace {
-
-using ::testing::HasSubstr;
 
 // A picture whose texels all differ, so that a level taken from the wrong texels shows.
 std::vector<uint8_t> Gradient(int w, int h, int seed) {
@@ -37,14 +36,6 @@ void WriteTexturedModel(const std::filesystem::path& file, int w, int h, int see
 }
 
 // The warnings logged while it is alive.
-struct Warnings {
-    std::vector<std::string> lines;
-    int sink = Log::AddSink([this](Log::Level level, std::string_view text) {
-        if (level != Log::Level::Info) lines.emplace_back(text);
-    });
-    ~Warnings() { Log::RemoveSink(sink); }
-};
-
 TEST(MipChain, HalvesEachLevelToTheRoundedMeanOfItsTexelsDownToOneTexel) {
     // 3 × 2: the odd column folds into the last texel's pair, as the clamp at the edge takes it.
     Model::Texture t{3,
@@ -73,7 +64,7 @@ TEST(MipChain, HalvesEachLevelToTheRoundedMeanOfItsTexelsDownToOneTexel) {
 TEST(MipChain, TheGamesPreparedLevelsAreTheOnesMadeAtUpload) {
     const std::filesystem::path models =
         std::filesystem::path(POOLPARK_TEST_DIR) / ".." / "assets" / "models";
-    Warnings warnings;
+    LogCapture log;
     int textured = 0;
     for (const auto& e : std::filesystem::directory_iterator(models)) {
         if (e.path().extension() != ".glb") continue;
@@ -91,7 +82,7 @@ TEST(MipChain, TheGamesPreparedLevelsAreTheOnesMadeAtUpload) {
         }
     }
     EXPECT_GT(textured, 0);
-    EXPECT_TRUE(warnings.lines.empty()) << warnings.lines.front();
+    EXPECT_EQ(log.Problems(), 0u) << ::testing::PrintToString(log.Lines());
 }
 
 TEST(MipChain, APreparedFileBesideAModelIsLoadedWithIt) {
@@ -101,12 +92,12 @@ TEST(MipChain, APreparedFileBesideAModelIsLoadedWithIt) {
     ASSERT_EQ(m.textures.size(), 1u);
     EXPECT_TRUE(m.textures[0].mips.empty()) << "no prepared file yet";
     WriteFile(dir / "box.mips", MipChain::Encode(m.textures));
-    Warnings warnings;
+    LogCapture log;
     m = ModelLoader::FromFile(dir / "box.glb");
     ASSERT_EQ(m.textures[0].mips.size(), 3u);
     const std::vector<Model::MipLevel> made = MipChain::Make(m.textures[0]);
     for (size_t l = 0; l < made.size(); ++l) EXPECT_EQ(m.textures[0].mips[l].rgba, made[l].rgba);
-    EXPECT_TRUE(warnings.lines.empty());
+    EXPECT_EQ(log.Problems(), 0u) << ::testing::PrintToString(log.Lines());
 }
 
 // A prepared file that no longer fits its model is refused with one warning line naming it; the
@@ -124,14 +115,14 @@ TEST_P(DamagedMips, FallBackToLevelsMadeAtUploadWithOneWarning) {
     std::string bytes = MipChain::Encode(ModelLoader::FromFile(dir / "box.glb").textures);
     GetParam().spoil(dir, bytes);
     WriteFile(dir / "box.mips", bytes);
-    Warnings warnings;
+    LogCapture log;
     const Model m = ModelLoader::FromFile(dir / "box.glb");
     ASSERT_EQ(m.textures.size(), 1u);
     EXPECT_TRUE(m.textures[0].mips.empty());
-    ASSERT_EQ(warnings.lines.size(), 1u);
-    EXPECT_THAT(warnings.lines[0], HasSubstr("box.mips"));
-    EXPECT_THAT(warnings.lines[0], HasSubstr(GetParam().why));
-    EXPECT_THAT(warnings.lines[0], HasSubstr("made at upload instead"));
+    ASSERT_EQ(log.Problems(), 1u) << ::testing::PrintToString(log.Lines());
+    EXPECT_EQ(log.Count(Log::Level::Warning, "box.mips"), 1u);
+    EXPECT_EQ(log.Count(Log::Level::Warning, GetParam().why), 1u);
+    EXPECT_EQ(log.Count(Log::Level::Warning, "made at upload instead"), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
